@@ -28,7 +28,7 @@ class GenerateCsr : public CertificateBackend {
 protected:
     [[nodiscard]] CSRResult ask(const Texts& texts, const Arrays& arrays = {},
                                 std::int32_t bits = 0) const {
-        return makeSigningRequest(settings, {IDENTITIES, bits, arrays, texts});
+        return generateCsr(surroundings, {IDENTITIES, bits, arrays, texts});
     }
 
     // The request's text as OpenSSL shows it, after its signature was verified.
@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(result.code, 400);
         EXPECT_EQ(result.csr, "");
         expectMessage(result.message, id, arguments, {"#/" + parameter});
-        EXPECT_FALSE(std::filesystem::exists(settings.directory + "/requests"));
+        EXPECT_FALSE(std::filesystem::exists(surroundings.directory + "/requests"));
     }
 
     void expectFormatError(const CSRResult& result, const std::string& value,
@@ -409,7 +409,7 @@ TEST_F(GenerateCsr, KeepsThePrivateKeyForTheOwnerOnly) {
     const std::vector<std::string> files = filesIn("requests");
     ASSERT_EQ(files.size(), 1U);
     EXPECT_EQ(files[0].substr(0, 21), "00000000000000000001-");
-    const std::string path = settings.directory + "/requests/" + files[0];
+    const std::string path = surroundings.directory + "/requests/" + files[0];
     EXPECT_TRUE(readFile(path).starts_with("-----BEGIN PRIVATE KEY-----\n"));
     struct stat status = {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -488,8 +488,8 @@ TEST_F(GenerateCsr, KeepsTheNewestSixtyFourKeys) {
 
 TEST_F(GenerateCsr, PassesForeignFilesOver) {
     ASSERT_EQ(ask({{"CommonName", "bmc"}}).code, 200);
-    writeFile(settings.directory + "/requests/README", "x");
-    writeFile(settings.directory + "/requests/99999999999999999999999", "x");
+    writeFile(surroundings.directory + "/requests/README", "x");
+    writeFile(surroundings.directory + "/requests/99999999999999999999999", "x");
     const CSRResult made = ask({{"CommonName", "bmc"}});
     EXPECT_EQ(made.code, 200);
     EXPECT_EQ(create(signRequest(made.csr, makeAuthority())).code, 200);
@@ -497,7 +497,7 @@ TEST_F(GenerateCsr, PassesForeignFilesOver) {
 
 TEST_F(GenerateCsr, ReportsADamagedKeyFileAsAFaultOfTheMachine) {
     const CSRResult made = ask({{"CommonName", "bmc"}});
-    writeFile(settings.directory + "/requests/" + filesIn("requests").at(0), "damaged");
+    writeFile(surroundings.directory + "/requests/" + filesIn("requests").at(0), "damaged");
     EXPECT_THROW(static_cast<void>(create(signRequest(made.csr, makeAuthority()))),
                  std::runtime_error);
 }

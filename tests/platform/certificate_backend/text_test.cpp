@@ -25,8 +25,29 @@ std::string namesOf(const CertificateChain& chain) {
     return names;
 }
 
+struct ReadText : ChainAndKey {
+    std::string fault; // empty when there is none
+};
+
+ReadText readText(const std::string& text, CertificateType type = CertificateType::SINGLE) {
+    ReadText read;
+    read.fault = readCertificateText(text, type, read).value_or("");
+    return read;
+}
+
 std::string faultOf(const std::string& text, CertificateType type = CertificateType::SINGLE) {
-    return readCertificateText(text, type).fault;
+    return readText(text, type).fault;
+}
+
+struct SplitText {
+    std::vector<PemBlock> blocks;
+    std::string fault; // empty when there is none
+};
+
+SplitText split(const std::string& text) {
+    SplitText result;
+    result.fault = splitPemBlocks(text, result.blocks).value_or("");
+    return result;
 }
 
 // Root, intermediate and leaf, each issued by the one before.
@@ -62,7 +83,7 @@ TEST(PemBlocks, AreSeparatedByNothingOrWhiteSpace) {
     const std::vector<std::string> texts = {block + block, block + "\n" + block + "\n",
                                             "\r\n \t" + block + "\r\n\r\n" + block + " \n"};
     for (const std::string& text : texts) {
-        const PemBlocks pem = splitPemBlocks(text);
+        const SplitText pem = split(text);
         ASSERT_EQ(pem.fault, "") << text;
         ASSERT_EQ(pem.blocks.size(), 2U) << text;
         EXPECT_EQ(pem.blocks[1].label, "A");
@@ -73,7 +94,7 @@ TEST(PemBlocks, AreSeparatedByNothingOrWhiteSpace) {
 
 TEST(PemBlocks, DecodeEveryPadding) {
     const auto content = [](const std::string& body) {
-        PemBlocks pem = splitPemBlocks("-----BEGIN A-----\n" + body + "-----END A-----");
+        SplitText pem = split("-----BEGIN A-----\n" + body + "-----END A-----");
         return pem.fault.empty() ? pem.blocks[0].content : SecretBytes{};
     };
     EXPECT_EQ(content("AQ=="), (SecretBytes{1}));
@@ -87,8 +108,7 @@ TEST(PemBlocks, RefuseABodyThatIsNotBase64) {
     for (const char* body : {"", "\n", "A", "AAA", "====", "A===", "AA=A",
                              "AAAA=", "AA==AA==", "AA-A", "AA\001A", "Comment: AAAA\n\nAAAA"}) {
         const std::string text = std::string("-----BEGIN A-----\n") + body + "\n-----END A-----";
-        EXPECT_EQ(splitPemBlocks(text).fault, "a PEM block of the text is not correct base64")
-            << body;
+        EXPECT_EQ(split(text).fault, "a PEM block of the text is not correct base64") << body;
     }
 }
 
@@ -106,8 +126,7 @@ TEST(PemBlocks, RefuseWhatStandsOutside) {
         "-----BEGIN A",
     };
     for (const std::string& text : texts) {
-        EXPECT_EQ(splitPemBlocks(text).fault, "the text holds something that is not a PEM block")
-            << text;
+        EXPECT_EQ(split(text).fault, "the text holds something that is not a PEM block") << text;
     }
 }
 
@@ -116,15 +135,15 @@ TEST(PemBlocks, RefuseABlockWithoutItsEnd) {
          {"-----BEGIN A-----", "-----BEGIN A-----\nAAEC\n", "-----BEGIN A-----\nAAEC\n-----END A",
           "-----BEGIN A-----\nAAEC\n-----END B-----",
           "-----BEGIN A-----\nAAEC\n-----BEGIN A-----\nAAEC\n-----END A-----"}) {
-        EXPECT_EQ(splitPemBlocks(text).fault, "a PEM block of the text has no end") << text;
+        EXPECT_EQ(split(text).fault, "a PEM block of the text has no end") << text;
     }
 }
 
 TEST(PemBlocks, KnowAnEncryptedBlockByItsHeader) {
-    const PemBlocks pem = splitPemBlocks("-----BEGIN RSA PRIVATE KEY-----\n"
-                                         "Proc-Type: 4,ENCRYPTED\n"
-                                         "DEK-Info: AES-256-CBC,00\n\nAAEC\n"
-                                         "-----END RSA PRIVATE KEY-----\n");
+    const SplitText pem = split("-----BEGIN RSA PRIVATE KEY-----\n"
+                                "Proc-Type: 4,ENCRYPTED\n"
+                                "DEK-Info: AES-256-CBC,00\n\nAAEC\n"
+                                "-----END RSA PRIVATE KEY-----\n");
     EXPECT_EQ(pem.fault, "");
     ASSERT_EQ(pem.blocks.size(), 1U);
     EXPECT_TRUE(pem.blocks[0].encrypted);
@@ -164,7 +183,7 @@ TEST(CertificateText, RefusesWhatDoesNotDecode) {
 }
 
 TEST(CertificateText, RefusesBytesAfterTheCertificateInsideItsBlock) {
-    const PemBlocks pem = splitPemBlocks(makeSelfSigned().certificate);
+    const SplitText pem = split(makeSelfSigned().certificate);
     const std::string der(pem.blocks.at(0).content.begin(), pem.blocks.at(0).content.end());
     EXPECT_EQ(faultOf(pemOf("CERTIFICATE", der)), "");
     EXPECT_EQ(faultOf(pemOf("CERTIFICATE", der + '\0')),
@@ -200,12 +219,12 @@ TEST(CertificateText, ReadsThePrivateKeyBeforeOrAfterTheCertificate) {
     const TestCertificate made = makeSelfSigned();
     for (const std::string& text :
          {made.privateKey + made.certificate, made.certificate + made.privateKey}) {
-        const CertificateText read = readCertificateText(text, CertificateType::SINGLE);
+        const ReadText read = readText(text, CertificateType::SINGLE);
         EXPECT_EQ(read.fault, "");
         ASSERT_NE(read.privateKey, nullptr);
         EXPECT_EQ(EVP_PKEY_eq(read.privateKey.get(), X509_get0_pubkey(read.chain[0].get())), 1);
     }
-    EXPECT_EQ(readCertificateText(made.certificate, CertificateType::SINGLE).privateKey, nullptr);
+    EXPECT_EQ(readText(made.certificate, CertificateType::SINGLE).privateKey, nullptr);
 }
 
 TEST(CertificateText, ReadsTheTraditionalFormsOfPrivateKeys) {
@@ -215,15 +234,14 @@ TEST(CertificateText, ReadsTheTraditionalFormsOfPrivateKeys) {
     runCommand("openssl ecparam -genkey -name prime256v1 -out " + key);
     runCommand("openssl req -x509 -key " + key + " -subj /CN=ec -out " + certificate);
     ASSERT_TRUE(readFile(key).starts_with("-----BEGIN EC PARAMETERS-----"));
-    CertificateText read =
-        readCertificateText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
+    ReadText read = readText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
     EXPECT_EQ(read.fault, "");
     EXPECT_NE(read.privateKey, nullptr);
 
     runCommand("openssl genrsa -traditional -out " + key + " 2048");
     runCommand("openssl req -x509 -key " + key + " -subj /CN=rsa -out " + certificate);
     ASSERT_TRUE(readFile(key).starts_with("-----BEGIN RSA PRIVATE KEY-----"));
-    read = readCertificateText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
+    read = readText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
     EXPECT_EQ(read.fault, "");
     EXPECT_NE(read.privateKey, nullptr);
 }
@@ -253,12 +271,11 @@ TEST(CertificateText, PutsAChainInOrder) {
     const std::vector<std::string> texts = {leaf + middle + root, root + middle + leaf,
                                             middle + leaf + root, middle + root + leaf};
     for (const std::string& text : texts) {
-        const CertificateText read = readCertificateText(text, CertificateType::CHAIN);
+        const ReadText read = readText(text, CertificateType::CHAIN);
         EXPECT_EQ(read.fault, "");
         EXPECT_EQ(namesOf(read.chain), "Leaf;Middle;Root;");
     }
-    const CertificateText read =
-        readCertificateText(makePkcs7({root, leaf, middle}), CertificateType::SIGNED_DATA);
+    const ReadText read = readText(makePkcs7({root, leaf, middle}), CertificateType::SIGNED_DATA);
     EXPECT_EQ(read.fault, "");
     EXPECT_EQ(namesOf(read.chain), "Leaf;Middle;Root;");
 }
@@ -329,13 +346,12 @@ TEST(CertificateText, IsWrittenInTheTypeItHas) {
     const ThreeLevels made;
     const std::string ordered =
         made.leaf.certificate + made.middle.certificate + made.root.certificate;
-    const CertificateText read =
-        readCertificateText(made.root.certificate + made.leaf.certificate + made.leaf.privateKey +
-                                made.middle.certificate,
-                            CertificateType::CHAIN);
+    const ReadText read = readText(made.root.certificate + made.leaf.certificate +
+                                       made.leaf.privateKey + made.middle.certificate,
+                                   CertificateType::CHAIN);
     EXPECT_EQ(certificateText(read.chain, CertificateType::CHAIN), ordered);
     const std::string bundle = certificateText(read.chain, CertificateType::SIGNED_DATA);
     EXPECT_TRUE(bundle.starts_with("-----BEGIN PKCS7-----\n")) << bundle;
-    const CertificateText again = readCertificateText(bundle, CertificateType::SIGNED_DATA);
+    const ReadText again = readText(bundle, CertificateType::SIGNED_DATA);
     EXPECT_EQ(certificateText(again.chain, CertificateType::CHAIN), ordered);
 }
