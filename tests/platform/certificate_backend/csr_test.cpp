@@ -1,12 +1,7 @@
 // Signing requests: every request made is judged by `openssl req -verify -text`.
 
 #include "tests/platform/certificate_backend/backend_fixture.h"
-#include "tests/support/certificates.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -17,17 +12,37 @@ using Texts = std::unordered_map<std::string, std::string>;
 using Arrays = std::unordered_map<std::string, std::vector<std::string>>;
 
 constexpr const char* ACTION = "CertificateService.GenerateCSR";
+constexpr const char* FORMAT_ERROR = "Base.1.9.ActionParameterValueFormatError";
+constexpr const char* NOT_IN_LIST = "Base.1.9.ActionParameterValueNotInList";
+constexpr const char* TYPE_ERROR = "Base.1.9.ActionParameterValueTypeError";
+constexpr const char* UNKNOWN_KEY = "the certificate's private key is not known: it is neither in "
+                                    "the text nor that of a signing request made here";
+const std::string NO_TEXT = "(not a text)";
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
+std::string repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+void expectContains(const std::string& text, const std::string& part) {
+    EXPECT_NE(text.find(part), std::string::npos) << "no " << part << " in\n" << text;
+}
+
+void expectLacks(const std::string& text, const std::string& part) {
+    EXPECT_EQ(text.find(part), std::string::npos) << part << " in\n" << text;
 }
 
 } // namespace
 
 class GenerateCsr : public CertificateBackend {
 protected:
-    [[nodiscard]] CSRResult ask(const Texts& texts, const Arrays& arrays = {},
+    // With a common name, unless the texts hold one.
+    [[nodiscard]] CSRResult ask(Texts texts, const Arrays& arrays = {},
                                 std::int32_t bits = 0) const {
+        texts.emplace("CommonName", "bmc");
         return generateCsr(surroundings, {IDENTITIES, bits, arrays, texts});
     }
 
@@ -39,7 +54,7 @@ protected:
         writeFile(file, result.csr);
         std::string text = runCommand(
             "openssl req -verify -text -noout -nameopt RFC2253,-esc_msb,utf8 -in " + file);
-        EXPECT_TRUE(contains(text, "Certificate request self-signature verify OK")) << text;
+        expectContains(text, "Certificate request self-signature verify OK");
         return text;
     }
 
@@ -58,67 +73,46 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(surroundings.directory + "/requests"));
     }
 
-    void expectFormatError(const CSRResult& result, const std::string& value,
-                           const std::string& parameter) const {
-        expectRefused(result, "Base.1.9.ActionParameterValueFormatError",
-                      {value, parameter, ACTION}, parameter);
-    }
-
-    void expectNotInList(const CSRResult& result, const std::string& value,
-                         const std::string& parameter) const {
-        expectRefused(result, "Base.1.9.ActionParameterValueNotInList", {value, parameter, ACTION},
-                      parameter);
-    }
-
-    // With a common name, the parameter and nothing else.
-    [[nodiscard]] CSRResult askWith(const std::string& parameter, const std::string& value) const {
-        Texts texts = {{"CommonName", "bmc"}};
-        texts[parameter] = value;
-        return ask(texts);
+    // The text parameter's value is refused, and the message shows it so.
+    void expectValueRefused(const std::string& parameter, const std::string& value,
+                            const std::string& id, const std::string& shownValue) const {
+        SCOPED_TRACE(parameter + " " + testing::PrintToString(value.substr(0, 100)));
+        expectRefused(ask({{parameter, value}}), id, {shownValue, parameter, ACTION}, parameter);
     }
 };
 
 TEST_F(GenerateCsr, MakesAP256KeyWhenNothingIsAskedFor) {
-    const std::string text = shown(ask({{"CommonName", "bmc.example"}, {"KeyPairAlgorithm", ""}}));
-    EXPECT_TRUE(contains(text, "Subject: CN=bmc.example\n")) << text;
-    EXPECT_TRUE(contains(text, "NIST CURVE: P-256\n")) << text;
-    EXPECT_TRUE(contains(text, "Signature Algorithm: ecdsa-with-SHA256\n")) << text;
-    EXPECT_TRUE(contains(text, "(none)")) << text; // no attributes
+    const std::string text = shown(ask({{"KeyPairAlgorithm", ""}}));
+    expectContains(text, "Subject: CN=bmc\n");
+    expectContains(text, "NIST CURVE: P-256\n");
+    expectContains(text, "Signature Algorithm: ecdsa-with-SHA256\n");
+    expectContains(text, "(none)"); // no attributes
 }
 
 TEST_F(GenerateCsr, MakesEveryCurve) {
     for (const char* algorithm : {"", "TPM_ALG_ECDSA", "TPM_ALG_ECDH"}) {
-        for (const auto& [id, curve, digest] : {std::tuple("TPM_ECC_NIST_P256", "P-256", "256"),
-                                                std::tuple("TPM_ECC_NIST_P384", "P-384", "384"),
-                                                std::tuple("TPM_ECC_NIST_P521", "P-521", "512")}) {
-            const std::string text = shown(
-                ask({{"CommonName", "bmc"}, {"KeyPairAlgorithm", algorithm}, {"KeyCurveId", id}}));
-            EXPECT_TRUE(contains(text, std::string("NIST CURVE: ") + curve + "\n")) << text;
-            EXPECT_TRUE(contains(text, std::string("ecdsa-with-SHA") + digest + "\n")) << text;
+        for (const auto& [id, curve, digest] :
+             {std::tuple("", "P-256", "256"), std::tuple("TPM_ECC_NIST_P256", "P-256", "256"),
+              std::tuple("TPM_ECC_NIST_P384", "P-384", "384"),
+              std::tuple("TPM_ECC_NIST_P521", "P-521", "512")}) {
+            const std::string text =
+                shown(ask({{"KeyPairAlgorithm", algorithm}, {"KeyCurveId", id}}));
+            expectContains(text, std::string("NIST CURVE: ") + curve + "\n");
+            expectContains(text, std::string("ecdsa-with-SHA") + digest + "\n");
         }
     }
+    EXPECT_EQ(ask({{"KeyCurveId", "TPM_ECC_NIST_P384"}}, {}, 384).code, 200);
 }
 
-TEST_F(GenerateCsr, TakesAnEllipticAlgorithmWithoutACurveForP256) {
-    for (const char* algorithm : {"TPM_ALG_ECDSA", "TPM_ALG_ECDH"}) {
-        EXPECT_TRUE(contains(shown(askWith("KeyPairAlgorithm", algorithm)), "NIST CURVE: P-256\n"));
+TEST_F(GenerateCsr, MakesEveryRsaLengthAnd2048BitsWithoutOne) {
+    for (const auto& [algorithm, bits, made] :
+         {std::tuple("TPM_ALG_RSA", 0, "2048"), std::tuple("", 2048, "2048"),
+          std::tuple("TPM_ALG_RSA", 2048, "2048"), std::tuple("TPM_ALG_RSA", 3072, "3072"),
+          std::tuple("TPM_ALG_RSA", 4096, "4096")}) {
+        const std::string text = shown(ask({{"KeyPairAlgorithm", algorithm}}, {}, bits));
+        expectContains(text, std::string("Public-Key: (") + made + " bit)");
+        expectContains(text, "Signature Algorithm: sha256WithRSAEncryption\n");
     }
-}
-
-TEST_F(GenerateCsr, MakesEveryRsaLength) {
-    for (const int bits : {2048, 3072, 4096}) {
-        const std::string text =
-            shown(ask({{"CommonName", "bmc"}, {"KeyPairAlgorithm", "TPM_ALG_RSA"}}, {}, bits));
-        EXPECT_TRUE(contains(text, "Public-Key: (" + std::to_string(bits) + " bit)")) << text;
-        EXPECT_TRUE(contains(text, "Signature Algorithm: sha256WithRSAEncryption\n")) << text;
-    }
-}
-
-TEST_F(GenerateCsr, TakesALengthAloneForRsaAndRsaAloneFor2048Bits) {
-    EXPECT_TRUE(contains(shown(ask({{"CommonName", "bmc"}, {"KeyPairAlgorithm", ""}}, {}, 2048)),
-                         "Public-Key: (2048 bit)"));
-    EXPECT_TRUE(
-        contains(shown(askWith("KeyPairAlgorithm", "TPM_ALG_RSA")), "Public-Key: (2048 bit)"));
 }
 
 TEST_F(GenerateCsr, PutsEverySubjectParameterIntoTheName) {
@@ -137,162 +131,143 @@ TEST_F(GenerateCsr, PutsEverySubjectParameterIntoTheName) {
               "CN=bmc.example,OU=Boards,O=Example Ltd.,L=M\xc3\xbcnchen,ST=Bayern,C=DE");
 }
 
-TEST_F(GenerateCsr, LeavesEmptyParametersOut) {
-    EXPECT_EQ(subjectOf(ask({{"CommonName", "bmc"},
-                             {"Country", ""},
+TEST_F(GenerateCsr, IgnoresEmptyParametersAnnotationsAndInternalFields) {
+    EXPECT_EQ(subjectOf(ask({{"Country", ""},
                              {"Organization", ""},
                              {"Email", ""},
                              {"UnstructuredName", ""},
                              {"KeyCurveId", ""},
-                             {"KeyPairAlgorithm", ""}})),
+                             {"KeyPairAlgorithm", ""},
+                             {"@Redfish.OperationApplyTime", "Immediate"},
+                             {"KeyUsage@odata.count", "0"},
+                             {"&&Async", "true"}})),
               "CN=bmc");
 }
 
 TEST_F(GenerateCsr, RequestsEveryFormOfAlternativeName) {
-    const std::string text = shown(
-        ask({{"CommonName", "bmc"}},
-            {{"AlternativeNames",
-              {"bmc.example", "*.example.com", "bmc", "192.0.2.7", "2001:db8::7", "[2001:db8::8]",
-               "admin@example.com", "https://bmc.example/redfish", "urn:uuid:0f1e"}}}));
-    EXPECT_TRUE(contains(text, "DNS:bmc.example, DNS:*.example.com, DNS:bmc, IP Address:192.0.2.7, "
-                               "IP Address:2001:DB8:0:0:0:0:0:7, IP Address:2001:DB8:0:0:0:0:0:8, "
-                               "email:admin@example.com, URI:https://bmc.example/redfish, "
-                               "URI:urn:uuid:0f1e\n"))
-        << text;
-    EXPECT_TRUE(contains(text, "Requested Extensions:\n")) << text;
-    EXPECT_TRUE(contains(text, "Subject: CN=bmc\n")) << text;
-}
-
-TEST_F(GenerateCsr, TakesAPrefixForTheFormOfAnAlternativeName) {
-    EXPECT_TRUE(contains(
-        shown(ask({{"CommonName", "bmc"}}, {{"AlternativeNames",
-                                             {"DNS:bmc.example", "dns:1a", "IP:192.0.2.7", "ip:::1",
-                                              "Email:admin@example.com", "URI:ldap://x/y"}}})),
-        "DNS:bmc.example, DNS:1a, IP Address:192.0.2.7, "
-        "IP Address:0:0:0:0:0:0:0:1, email:admin@example.com, URI:ldap://x/y\n"));
+    const std::string text =
+        shown(ask({}, {{"AlternativeNames",
+                        {"bmc.example", "*.example.com", "bmc", "192.0.2.7", "2001:db8::7",
+                         "[2001:db8::8]", "admin@example.com", "https://bmc.example/redfish",
+                         "urn:uuid:0f1e", "DNS:bmc.example", "dns:1a", "IP:192.0.2.7", "ip:::1",
+                         "Email:admin@example.com", "URI:ldap://x/y"}}}));
+    expectContains(text, "DNS:bmc.example, DNS:*.example.com, DNS:bmc, IP Address:192.0.2.7, "
+                         "IP Address:2001:DB8:0:0:0:0:0:7, IP Address:2001:DB8:0:0:0:0:0:8, "
+                         "email:admin@example.com, URI:https://bmc.example/redfish, "
+                         "URI:urn:uuid:0f1e, DNS:bmc.example, DNS:1a, IP Address:192.0.2.7, "
+                         "IP Address:0:0:0:0:0:0:0:1, email:admin@example.com, URI:ldap://x/y\n");
+    expectContains(text, "Requested Extensions:\n");
+    expectContains(text, "Subject: CN=bmc\n");
 }
 
 TEST_F(GenerateCsr, RefusesWhatIsNoAlternativeName) {
-    for (const std::string& value : {std::string(),
-                                     std::string("a b"),
-                                     std::string("-a"),
-                                     std::string("a-"),
-                                     std::string("a..b"),
-                                     std::string("a."),
-                                     std::string(".a"),
-                                     std::string("a*.b"),
-                                     std::string("*"),
-                                     std::string("*."),
-                                     std::string("192.0.2.256"),
-                                     std::string("1.2.3"),
-                                     std::string("host:443"),
-                                     std::string("http://a b"),
-                                     std::string("://x"),
-                                     std::string("@b"),
-                                     std::string("a@"),
-                                     std::string("a@b@c"),
-                                     std::string("a b@c"),
-                                     std::string("DNS:"),
-                                     std::string("DNS:192.0.2.7"),
-                                     std::string("IP:bmc"),
-                                     std::string("URI:bmc"),
-                                     std::string("email:bmc"),
-                                     std::string(64, 'a'),
-                                     std::string("m\xc3\xbcnchen.example")}) {
-        expectFormatError(ask({{"CommonName", "bmc"}}, {{"AlternativeNames", {"good", value}}}),
-                          value, "AlternativeNames");
+    const std::vector<std::string> asTheyAre = {"",
+                                                "a b",
+                                                "-a",
+                                                "a-",
+                                                "a..b",
+                                                "a.",
+                                                ".a",
+                                                "a*.b",
+                                                "*",
+                                                "*.",
+                                                "@b",
+                                                "a@",
+                                                "a@b@c",
+                                                "a b@c",
+                                                "192.0.2.256",
+                                                "1.2.3",
+                                                "host:443",
+                                                "://x",
+                                                "DNS:",
+                                                "IP:bmc",
+                                                "URI:bmc",
+                                                "email:bmc",
+                                                "DNS:192.0.2.7",
+                                                "http://a b",
+                                                std::string(64, 'a'),
+                                                "m\xc3\xbcnchen.example"};
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {std::string(1 << 20, 'a'), std::string(64, 'a') + "..."},
+        {"a\r\nb", NO_TEXT},
+        {std::string("1.2.3.4\0x", 9), NO_TEXT}};
+    for (const std::string& value : asTheyAre) {
+        rows.emplace_back(value, value);
+    }
+    for (const auto& [value, shownValue] : rows) {
+        expectRefused(ask({}, {{"AlternativeNames", {"good", value}}}), FORMAT_ERROR,
+                      {shownValue, "AlternativeNames", ACTION}, "AlternativeNames");
     }
 }
 
-TEST_F(GenerateCsr, ShowsAHostileAlternativeNameCutOrNotAtAll) {
-    expectFormatError(
-        ask({{"CommonName", "bmc"}}, {{"AlternativeNames", {std::string(1 << 20, 'a')}}}),
-        std::string(64, 'a') + "...", "AlternativeNames");
-    expectFormatError(ask({{"CommonName", "bmc"}}, {{"AlternativeNames", {"a\r\nb"}}}),
-                      "(not a text)", "AlternativeNames");
-    expectFormatError(
-        ask({{"CommonName", "bmc"}}, {{"AlternativeNames", {std::string("1.2.3.4\0x", 9)}}}),
-        "(not a text)", "AlternativeNames");
-}
-
 TEST_F(GenerateCsr, BoundsTheNumberOfAlternativeNames) {
-    std::vector<std::string> names(100, "bmc.example");
-    EXPECT_EQ(ask({{"CommonName", "bmc"}}, {{"AlternativeNames", names}}).code, 200);
-    names.emplace_back("one.more");
-    const CSRResult result = ask({{"CommonName", "bmc"}}, {{"AlternativeNames", names}});
-    EXPECT_EQ(result.code, 400);
-    expectMessage(result.message, "Base.1.9.ActionParameterValueFormatError",
-                  {"more than 100 names", "AlternativeNames", ACTION}, {"#/AlternativeNames"});
+    std::vector<std::string> names(101, "bmc.example");
+    expectRefused(ask({}, {{"AlternativeNames", names}}), FORMAT_ERROR,
+                  {"more than 100 names", "AlternativeNames", ACTION}, "AlternativeNames");
+    names.pop_back();
+    EXPECT_EQ(ask({}, {{"AlternativeNames", names}}).code, 200);
 }
 
 TEST_F(GenerateCsr, RequestsEveryKeyUsage) {
     const std::string text = shown(
-        ask({{"CommonName", "bmc"}},
-            {{"KeyUsage",
-              {"DecipherOnly", "EncipherOnly", "CRLSigning", "KeyCertSign", "KeyAgreement",
-               "DataEncipherment", "KeyEncipherment", "NonRepudiation", "DigitalSignature",
-               "ServerAuthentication", "ClientAuthentication", "CodeSigning", "EmailProtection",
-               "Timestamping", "OCSPSigning", "ServerAuthentication", "KeyAgreement"}}}));
-    EXPECT_TRUE(contains(text,
-                         "X509v3 Key Usage: critical\n"
+        ask({}, {{"KeyUsage",
+                  {"DecipherOnly", "EncipherOnly", "CRLSigning", "KeyCertSign", "KeyAgreement",
+                   "DataEncipherment", "KeyEncipherment", "NonRepudiation", "DigitalSignature",
+                   "ServerAuthentication", "ClientAuthentication", "CodeSigning", "EmailProtection",
+                   "Timestamping", "OCSPSigning", "ServerAuthentication", "KeyAgreement"}}}));
+    expectContains(text, "X509v3 Key Usage: critical\n"
                          "                    Digital Signature, Non Repudiation, Key "
                          "Encipherment, Data Encipherment, Key Agreement, Certificate Sign, CRL "
-                         "Sign, Encipher Only, Decipher Only\n"))
-        << text;
-    EXPECT_TRUE(contains(text,
-                         "X509v3 Extended Key Usage: \n"
+                         "Sign, Encipher Only, Decipher Only\n");
+    expectContains(text, "X509v3 Extended Key Usage: \n"
                          "                    TLS Web Server Authentication, TLS Web Client "
                          "Authentication, Code Signing, E-mail Protection, Time Stamping, OCSP "
-                         "Signing\n"))
-        << text;
+                         "Signing\n");
 }
 
 TEST_F(GenerateCsr, RequestsOnlyTheExtensionThatIsAskedFor) {
-    const std::string bits = shown(ask({{"CommonName", "bmc"}}, {{"KeyUsage", {"KeyAgreement"}}}));
-    EXPECT_TRUE(contains(bits, "X509v3 Key Usage: critical\n"));
-    EXPECT_FALSE(contains(bits, "Extended Key Usage"));
+    const std::string bits = shown(ask({}, {{"KeyUsage", {"KeyAgreement"}}}));
+    expectContains(bits, "X509v3 Key Usage: critical\n");
+    expectLacks(bits, "Extended Key Usage");
     const std::string purposes =
-        shown(ask({{"CommonName", "bmc"}},
-                  {{"KeyUsage", {"ServerAuthentication"}}, {"AlternativeNames", {}}}));
-    EXPECT_TRUE(contains(purposes, "X509v3 Extended Key Usage: \n"));
-    EXPECT_FALSE(contains(purposes, "X509v3 Key Usage"));
-    EXPECT_FALSE(contains(purposes, "Alternative Name"));
+        shown(ask({}, {{"KeyUsage", {"ServerAuthentication"}}, {"AlternativeNames", {}}}));
+    expectContains(purposes, "X509v3 Extended Key Usage: \n");
+    expectLacks(purposes, "X509v3 Key Usage");
+    expectLacks(purposes, "Alternative Name");
 }
 
 TEST_F(GenerateCsr, RefusesAnUnknownKeyUsage) {
     for (const char* usage : {"", "digitalSignature", "ServerAuth"}) {
-        expectNotInList(ask({{"CommonName", "bmc"}}, {{"KeyUsage", {"KeyAgreement", usage}}}),
-                        usage, "KeyUsage");
+        expectRefused(ask({}, {{"KeyUsage", {"KeyAgreement", usage}}}), NOT_IN_LIST,
+                      {usage, "KeyUsage", ACTION}, "KeyUsage");
     }
 }
 
 TEST_F(GenerateCsr, PutsPasswordAndUnstructuredNameIntoAttributes) {
-    const std::string text = shown(ask({{"CommonName", "bmc"},
-                                        {"ChallengePassword", "p\xc3\xa4ssword %s"},
-                                        {"UnstructuredName", "rack 7"}}));
-    EXPECT_TRUE(contains(text, "challengePassword        :p\xc3\xa4ssword %s\n")) << text;
-    EXPECT_TRUE(contains(text, "unstructuredName         :rack 7\n")) << text;
-    EXPECT_TRUE(contains(text, "Subject: CN=bmc\n")) << text;
+    const std::string text =
+        shown(ask({{"ChallengePassword", "p\xc3\xa4ssword %s"}, {"UnstructuredName", "rack 7"}}));
+    expectContains(text, "challengePassword        :p\xc3\xa4ssword %s\n");
+    expectContains(text, "unstructuredName         :rack 7\n");
+    expectContains(text, "Subject: CN=bmc\n");
 }
 
 TEST_F(GenerateCsr, RefusesAWrongPasswordWithoutShowingIt) {
     for (const std::string& password :
          {std::string(), std::string(256, 'x'), std::string("a\nb"), std::string("\xff\xfe")}) {
-        expectFormatError(askWith("ChallengePassword", password), "******", "ChallengePassword");
+        expectValueRefused("ChallengePassword", password, FORMAT_ERROR, "******");
     }
-    EXPECT_EQ(askWith("ChallengePassword", std::string(255, 'x')).code, 200);
+    EXPECT_EQ(ask({{"ChallengePassword", std::string(255, 'x')}}).code, 200);
 }
 
 TEST_F(GenerateCsr, NeedsACommonName) {
-    expectRefused(ask({{"Country", "DE"}}), "Base.1.9.ActionParameterMissing",
-                  {ACTION, "CommonName"}, "CommonName");
-    expectFormatError(ask({{"CommonName", ""}}), "", "CommonName");
+    expectRefused(generateCsr(surroundings, {IDENTITIES, 0, {}, {{"Country", "DE"}}}),
+                  "Base.1.9.ActionParameterMissing", {ACTION, "CommonName"}, "CommonName");
 }
 
-TEST_F(GenerateCsr, RefusesTextsThatAreTooLong) {
-    for (const auto& [parameter, longest] :
-         std::vector<std::pair<std::string, std::size_t>>{{"CommonName", 64},
-                                                          {"Organization", 64},
+TEST_F(GenerateCsr, RefusesTextsThatAreTooLongAndAcceptsTheLongest) {
+    Texts longest = {{"Email", std::string(64, 'x') + "@" + std::string(63, 'y')}};
+    for (const auto& [parameter, length] :
+         std::vector<std::pair<std::string, std::size_t>>{{"Organization", 64},
                                                           {"OrganizationalUnit", 64},
                                                           {"City", 128},
                                                           {"State", 128},
@@ -300,159 +275,102 @@ TEST_F(GenerateCsr, RefusesTextsThatAreTooLong) {
                                                           {"Surname", 64},
                                                           {"Initials", 64},
                                                           {"ContactPerson", 64},
-                                                          {"UnstructuredName", 255}}) {
-        const std::string tooLong(longest + 1, 'x');
-        expectFormatError(askWith(parameter, tooLong), std::string(64, 'x') + "...", parameter);
+                                                          {"UnstructuredName", 255},
+                                                          {"CommonName", 64}}) {
+        expectValueRefused(parameter, std::string(length + 1, 'x'), FORMAT_ERROR,
+                           std::string(64, 'x') + "...");
+        longest[parameter] = std::string(length, 'x');
+    }
+    const std::string umlauts = repeated("\xc3\xbc", 64); // the length counts characters
+    longest["CommonName"] = umlauts;
+    expectContains(subjectOf(ask(longest)), "CN=" + umlauts + ",");
+}
+
+TEST_F(GenerateCsr, RefusesTextsOfTheWrongFormat) {
+    const std::vector<std::array<std::string, 3>> rows = {
+        {"CommonName", "", ""},
+        {"Organization", "a\nb", NO_TEXT},
+        {"City", "M\xfcnchen", NO_TEXT},
+        {"State", std::string("a\0b", 3), NO_TEXT},
+        {"Country", "D", "D"},
+        {"Country", "DEU", "DEU"},
+        {"Country", "D1", "D1"},
+        {"Country", "\xc3\xbc", "\xc3\xbc"},
+        {"Country", "Germany", "Germany"},
+        {"Email", "ada", "ada"},
+        {"Email", "@example.com", "@example.com"},
+        {"Email", "ada@", "ada@"},
+        {"Email", "ada lovelace@example.com", "ada lovelace@example.com"},
+        {"Email", "\xc3\xa4@example.com", "\xc3\xa4@example.com"},
+    };
+    for (const auto& [parameter, value, shownValue] : rows) {
+        expectValueRefused(parameter, value, FORMAT_ERROR, shownValue);
     }
 }
 
-TEST_F(GenerateCsr, AcceptsTextsOfTheGreatestLength) {
-    std::string umlauts;
-    for (int i = 0; i < 64; ++i) {
-        umlauts += "\xc3\xbc";
-    }
-    const CSRResult result = ask({{"CommonName", umlauts},
-                                  {"Organization", std::string(64, 'x')},
-                                  {"OrganizationalUnit", std::string(64, 'x')},
-                                  {"City", std::string(128, 'x')},
-                                  {"State", std::string(128, 'x')},
-                                  {"GivenName", std::string(64, 'x')},
-                                  {"Surname", std::string(64, 'x')},
-                                  {"Initials", std::string(64, 'x')},
-                                  {"ContactPerson", std::string(64, 'x')},
-                                  {"Email", std::string(64, 'x') + "@" + std::string(63, 'y')},
-                                  {"UnstructuredName", std::string(255, 'x')}});
-    EXPECT_TRUE(contains(subjectOf(result), "CN=" + umlauts + ","));
-}
-
-TEST_F(GenerateCsr, RefusesTextsThatAreNoText) {
-    expectFormatError(askWith("Organization", "a\nb"), "(not a text)", "Organization");
-    expectFormatError(askWith("City", "M\xfcnchen"), "(not a text)", "City");
-    expectFormatError(askWith("State", std::string("a\0b", 3)), "(not a text)", "State");
-}
-
-TEST_F(GenerateCsr, RefusesACountryThatIsNotTwoLetters) {
-    for (const char* country : {"D", "DEU", "D1", "\xc3\xbc", "Germany"}) {
-        expectFormatError(askWith("Country", country), country, "Country");
-    }
-}
-
-TEST_F(GenerateCsr, RefusesAWrongEmailAddress) {
-    for (const char* email :
-         {"ada", "@example.com", "ada@", "ada lovelace@example.com", "\xc3\xa4@example.com"}) {
-        expectFormatError(askWith("Email", email), email, "Email");
-    }
-}
-
-TEST_F(GenerateCsr, RefusesAnUnknownAlgorithmOrCurve) {
+TEST_F(GenerateCsr, RefusesAnUnknownAlgorithmCurveOrLength) {
     for (const char* algorithm : {"tpm_alg_rsa", "TPM_ALG_SM2", "RSA"}) {
-        expectNotInList(askWith("KeyPairAlgorithm", algorithm), algorithm, "KeyPairAlgorithm");
+        expectValueRefused("KeyPairAlgorithm", algorithm, NOT_IN_LIST, algorithm);
     }
     for (const char* curve : {"P-256", "TPM_ECC_NIST_P224", "tpm_ecc_nist_p256"}) {
-        expectNotInList(askWith("KeyCurveId", curve), curve, "KeyCurveId");
+        expectValueRefused("KeyCurveId", curve, NOT_IN_LIST, curve);
     }
-}
-
-TEST_F(GenerateCsr, RefusesAnUnknownRsaLength) {
     for (const int bits : {1, 1024, 2047, 8192, 16384, -2048}) {
-        expectNotInList(ask({{"CommonName", "bmc"}, {"KeyPairAlgorithm", "TPM_ALG_RSA"}}, {}, bits),
-                        std::to_string(bits), "KeyBitLength");
-        expectNotInList(ask({{"CommonName", "bmc"}}, {}, bits), std::to_string(bits),
-                        "KeyBitLength");
+        for (const char* algorithm : {"TPM_ALG_RSA", ""}) {
+            expectRefused(ask({{"KeyPairAlgorithm", algorithm}}, {}, bits), NOT_IN_LIST,
+                          {std::to_string(bits), "KeyBitLength", ACTION}, "KeyBitLength");
+        }
     }
 }
 
 TEST_F(GenerateCsr, RefusesContradictions) {
-    expectFormatError(ask({{"CommonName", "bmc"},
-                           {"KeyPairAlgorithm", "TPM_ALG_RSA"},
-                           {"KeyCurveId", "TPM_ECC_NIST_P256"}}),
-                      "TPM_ECC_NIST_P256", "KeyCurveId");
-    expectFormatError(ask({{"CommonName", "bmc"}, {"KeyPairAlgorithm", "TPM_ALG_ECDSA"}}, {}, 2048),
-                      "2048", "KeyBitLength");
-    expectFormatError(ask({{"CommonName", "bmc"}, {"KeyCurveId", "TPM_ECC_NIST_P384"}}, {}, 256),
-                      "256", "KeyBitLength");
-}
-
-TEST_F(GenerateCsr, AcceptsTheLengthThatACurveHasAnyway) {
-    EXPECT_EQ(ask({{"CommonName", "bmc"}, {"KeyCurveId", "TPM_ECC_NIST_P384"}}, {}, 384).code, 200);
+    expectRefused(ask({{"KeyPairAlgorithm", "TPM_ALG_RSA"}, {"KeyCurveId", "TPM_ECC_NIST_P256"}}),
+                  FORMAT_ERROR, {"TPM_ECC_NIST_P256", "KeyCurveId", ACTION}, "KeyCurveId");
+    expectRefused(ask({{"KeyPairAlgorithm", "TPM_ALG_ECDSA"}}, {}, 2048), FORMAT_ERROR,
+                  {"2048", "KeyBitLength", ACTION}, "KeyBitLength");
+    expectRefused(ask({{"KeyCurveId", "TPM_ECC_NIST_P384"}}, {}, 256), FORMAT_ERROR,
+                  {"256", "KeyBitLength", ACTION}, "KeyBitLength");
 }
 
 TEST_F(GenerateCsr, RefusesAParameterThatTheActionDoesNotHave) {
-    expectRefused(askWith("AlternateNames", "x"), "Base.1.9.ActionParameterUnknown",
-                  {ACTION, "AlternateNames"}, "AlternateNames");
-    expectRefused(ask({{"CommonName", "bmc"}}, {{"Usage", {"x"}}}),
-                  "Base.1.9.ActionParameterUnknown", {ACTION, "Usage"}, "Usage");
-}
-
-TEST_F(GenerateCsr, PassesAnnotationsAndInternalFieldsOver) {
-    EXPECT_EQ(subjectOf(ask({{"CommonName", "bmc"},
-                             {"@Redfish.OperationApplyTime", "Immediate"},
-                             {"KeyUsage@odata.count", "0"},
-                             {"&&Async", "true"}})),
-              "CN=bmc");
+    for (const CSRResult& result : {ask({{"Usage", "x"}}), ask({}, {{"Usage", {"x"}}})}) {
+        expectRefused(result, "Base.1.9.ActionParameterUnknown", {ACTION, "Usage"}, "Usage");
+    }
 }
 
 TEST_F(GenerateCsr, RefusesAParameterOfTheWrongType) {
-    expectRefused(askWith("KeyUsage", "KeyAgreement"), "Base.1.9.ActionParameterValueTypeError",
-                  {"KeyAgreement", "KeyUsage", ACTION}, "KeyUsage");
-    expectRefused(askWith("KeyBitLength", "2048"), "Base.1.9.ActionParameterValueTypeError",
-                  {"2048", "KeyBitLength", ACTION}, "KeyBitLength");
-    expectRefused(ask({}, {{"CommonName", {"a", "b"}}}), "Base.1.9.ActionParameterValueTypeError",
-                  {"[]", "CommonName", ACTION}, "CommonName");
-    expectRefused(ask({{"CommonName", "bmc"}}, {{"ChallengePassword", {"secret"}}}),
-                  "Base.1.9.ActionParameterValueTypeError", {"******", "ChallengePassword", ACTION},
-                  "ChallengePassword");
+    expectValueRefused("KeyUsage", "KeyAgreement", TYPE_ERROR, "KeyAgreement");
+    expectValueRefused("KeyBitLength", "2048", TYPE_ERROR, "2048");
+    expectRefused(ask({}, {{"City", {"a", "b"}}}), TYPE_ERROR, {"[]", "City", ACTION}, "City");
+    expectRefused(ask({}, {{"ChallengePassword", {"secret"}}}), TYPE_ERROR,
+                  {"******", "ChallengePassword", ACTION}, "ChallengePassword");
 }
 
-TEST_F(GenerateCsr, KeepsThePrivateKeyForTheOwnerOnly) {
-    ASSERT_EQ(ask({{"CommonName", "bmc"}}).code, 200);
-    const std::vector<std::string> files = filesIn("requests");
-    ASSERT_EQ(files.size(), 1U);
-    EXPECT_EQ(files[0].substr(0, 21), "00000000000000000001-");
-    const std::string path = surroundings.directory + "/requests/" + files[0];
-    EXPECT_TRUE(readFile(path).starts_with("-----BEGIN PRIVATE KEY-----\n"));
-    struct stat status = {};
-    ASSERT_EQ(stat(path.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777U, 0600U);
-}
-
-TEST_F(GenerateCsr, NamesTheKeyFileByTheDigestOfThePublicKey) {
-    const CSRResult result = ask({{"CommonName", "bmc"}});
-    writeFile(temporary.file("r.pem"), result.csr);
+TEST_F(GenerateCsr, KeepsThePrivateKeyUnderTheDigestOfThePublicKeyForTheOwnerOnly) {
+    writeFile(temporary.file("r.pem"), ask({}).csr);
     const std::string digest = runCommand(
         "openssl req -in " + temporary.file("r.pem") +
         " -pubkey -noout | openssl pkey -pubin -outform DER | sha256sum | cut -c1-64 | tr -d "
         "'\\n'");
-    EXPECT_EQ(filesIn("requests"),
-              std::vector<std::string>{"00000000000000000001-" + digest + ".pem"});
-}
-
-TEST_F(GenerateCsr, MakesAFreshKeyEachTime) {
-    std::set<std::string> digests;
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(ask({{"CommonName", "bmc"}}).code, 200);
-    }
-    for (const std::string& file : filesIn("requests")) {
-        digests.insert(file.substr(21));
-    }
-    EXPECT_EQ(digests.size(), 3U);
+    const std::string name = "00000000000000000001-" + digest + ".pem";
+    ASSERT_EQ(filesIn("requests"), std::vector<std::string>{name});
+    const std::string path = surroundings.directory + "/requests/" + name;
+    EXPECT_TRUE(readFile(path).starts_with("-----BEGIN PRIVATE KEY-----\n"));
+    EXPECT_EQ(fileMode(path), 0600U);
 }
 
 TEST_F(GenerateCsr, ServesSeveralOutstandingRequestsWhicheverIsSignedFirst) {
     const TestCertificate authority = makeAuthority();
-    rootCaFile = temporary.file("root.pem");
-    writeFile(rootCaFile, authority.certificate);
-    const CSRResult first = ask({{"CommonName", "first"}});
-    const CSRResult second = ask({{"CommonName", "second"}});
+    trustOnly(authority.certificate);
+    const CSRResult first = ask({});
+    const CSRResult second = ask({});
     EXPECT_EQ(filesIn("requests").size(), 2U);
-
-    const CreateCertResult one = create(signRequest(first.csr, authority), "PEM", IDENTITIES, "1");
-    EXPECT_EQ(one.code, 200);
-    EXPECT_EQ(filesIn("requests").size(), 1U);
-    const CreateCertResult two = create(signRequest(second.csr, authority), "PEM", IDENTITIES, "2");
-    EXPECT_EQ(two.code, 200);
-    EXPECT_TRUE(filesIn("requests").empty());
-    for (const CreateCertResult& result : {one, two}) {
+    for (const auto& [request, id, left] :
+         {std::tuple(second, "1", 1U), std::tuple(first, "2", 0U)}) {
+        const CreateCertResult result =
+            create(signRequest(request.csr, authority), "PEM", IDENTITIES, id);
+        ASSERT_EQ(result.code, 200);
+        EXPECT_EQ(filesIn("requests").size(), left);
         const std::string file = readFile(result.privateKeyValue);
         EXPECT_TRUE(file.starts_with("-----BEGIN PRIVATE KEY-----\n"));
         EXPECT_EQ(X509_check_private_key(parseCertificate(file).get(), parsePrivateKey(file).get()),
@@ -461,54 +379,55 @@ TEST_F(GenerateCsr, ServesSeveralOutstandingRequestsWhicheverIsSignedFirst) {
 }
 
 TEST_F(GenerateCsr, KeepsTheKeyWhenTheCertificateIsRefused) {
-    const CSRResult made = ask({{"CommonName", "bmc"}});
-    CertificateOptions expired;
-    expired.notAfter = "20250101000000Z";
+    const CSRResult made = ask({});
     const TestCertificate authority = makeAuthority();
-    EXPECT_EQ(create(signRequest(made.csr, authority, expired)).code, 400);
+    EXPECT_EQ(create(signRequest(made.csr, authority, {.notAfter = "20250101000000Z"})).code, 400);
     EXPECT_EQ(filesIn("requests").size(), 1U);
     EXPECT_EQ(create(signRequest(made.csr, authority)).code, 200);
 }
 
 TEST_F(GenerateCsr, KeepsTheNewestSixtyFourKeys) {
     const TestCertificate authority = makeAuthority();
-    const CSRResult oldest = ask({{"CommonName", "oldest"}});
-    const CSRResult next = ask({{"CommonName", "next"}});
+    const CSRResult oldest = ask({});
+    const CSRResult next = ask({});
     for (int i = 2; i < 65; ++i) {
-        ASSERT_EQ(ask({{"CommonName", std::to_string(i)}}).code, 200);
+        ASSERT_EQ(ask({}).code, 200);
     }
     EXPECT_EQ(filesIn("requests").size(), 64U);
-    expectTextRefused(create(signRequest(oldest.csr, authority)),
-                      "the certificate's private key is not known: it is neither in the text nor "
-                      "that of a signing request made here");
+    expectTextRefused(create(signRequest(oldest.csr, authority)), UNKNOWN_KEY);
     EXPECT_EQ(create(signRequest(next.csr, authority)).code, 200);
-    ASSERT_EQ(ask({{"CommonName", "newest"}}).code, 200);
+    ASSERT_EQ(ask({}).code, 200);
     EXPECT_EQ(filesIn("requests").back().substr(0, 21), "00000000000000000066-");
 }
 
-TEST_F(GenerateCsr, PassesForeignFilesOver) {
-    ASSERT_EQ(ask({{"CommonName", "bmc"}}).code, 200);
+TEST_F(GenerateCsr, IgnoresForeignFilesAmongTheKeys) {
+    ASSERT_EQ(ask({}).code, 200);
     writeFile(surroundings.directory + "/requests/README", "x");
     writeFile(surroundings.directory + "/requests/99999999999999999999999", "x");
-    const CSRResult made = ask({{"CommonName", "bmc"}});
+    const CSRResult made = ask({});
     EXPECT_EQ(made.code, 200);
     EXPECT_EQ(create(signRequest(made.csr, makeAuthority())).code, 200);
 }
 
 TEST_F(GenerateCsr, ReportsADamagedKeyFileAsAFaultOfTheMachine) {
-    const CSRResult made = ask({{"CommonName", "bmc"}});
-    writeFile(surroundings.directory + "/requests/" + filesIn("requests").at(0), "damaged");
-    EXPECT_THROW(static_cast<void>(create(signRequest(made.csr, makeAuthority()))),
-                 std::runtime_error);
+    const CSRResult made = ask({});
+    const std::string certificate = signRequest(made.csr, makeAuthority());
+    const std::string file = surroundings.directory + "/requests/" + filesIn("requests").at(0);
+    const std::string key = readFile(file);
+    for (const std::string& content :
+         {std::string("damaged"), makePrivateKey(KeyKind::EC_P256), key + key}) {
+        writeFile(file, content);
+        EXPECT_THROW(static_cast<void>(create(certificate)), std::runtime_error);
+    }
 }
 
-TEST_F(GenerateCsr, WorksOnSeveralThreadsAtOnce) {
+TEST_F(GenerateCsr, MakesAFreshKeyEachTimeOnSeveralThreadsAtOnce) {
     std::vector<std::thread> threads;
     std::vector<int> good(4, 0);
     for (std::size_t i = 0; i < good.size(); ++i) {
         threads.emplace_back([&, i] {
             for (int n = 0; n < 10; ++n) {
-                good[i] += ask({{"CommonName", "bmc"}}).code == 200 ? 1 : 0;
+                good[i] += ask({}).code == 200 ? 1 : 0;
             }
         });
     }
@@ -516,5 +435,9 @@ TEST_F(GenerateCsr, WorksOnSeveralThreadsAtOnce) {
         thread.join();
     }
     EXPECT_EQ(good, (std::vector<int>{10, 10, 10, 10}));
-    EXPECT_EQ(filesIn("requests").size(), 40U);
+    std::set<std::string> digests;
+    for (const std::string& file : filesIn("requests")) {
+        digests.insert(file.substr(21));
+    }
+    EXPECT_EQ(digests.size(), 40U);
 }

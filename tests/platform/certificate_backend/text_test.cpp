@@ -1,42 +1,37 @@
+// What a certificate text may hold, and in which words the rest is refused.
+
 #include "platform/certificate_backend/certificate_text.h"
 #include "platform/certificate_backend/pem_blocks.h"
-#include "platform/x509/certificate_chain.h"
 #include "tests/platform/certificate_backend/backend_fixture.h"
-#include "tests/support/certificates.h"
-
-#include <gtest/gtest.h>
 
 #include <array>
 
 namespace {
 
-std::string commonNameOf(const CertificateHandle& certificate) {
-    std::array<char, 128> name{};
-    X509_NAME_get_text_by_NID(X509_get_subject_name(certificate.get()), NID_commonName, name.data(),
-                              static_cast<int>(name.size()));
-    return name.data();
-}
-
-std::string namesOf(const CertificateChain& chain) {
-    std::string names;
-    for (const CertificateHandle& certificate : chain) {
-        names += commonNameOf(certificate) + ";";
-    }
-    return names;
-}
+constexpr CertificateType PEM = CertificateType::SINGLE;
+constexpr CertificateType CHAIN = CertificateType::CHAIN;
+constexpr CertificateType PKCS7_BLOCK = CertificateType::SIGNED_DATA;
+constexpr const char* NO_CHAIN = "the certificates of the text do not form one chain";
+constexpr const char* NO_BLOCK = "the text holds something that is not a PEM block";
+constexpr const char* NO_CERTIFICATE = "a certificate of the text cannot be decoded";
+constexpr const char* ENCRYPTED = "the private key of the text is encrypted";
+constexpr const char* ENCRYPTED_BLOCK = "-----BEGIN RSA PRIVATE KEY-----\n"
+                                        "Proc-Type: 4,ENCRYPTED\n"
+                                        "DEK-Info: AES-256-CBC,00\n\nAAEC\n"
+                                        "-----END RSA PRIVATE KEY-----\n";
 
 struct ReadText : ChainAndKey {
     std::string fault; // empty when there is none
 };
 
-ReadText readText(const std::string& text, CertificateType type = CertificateType::SINGLE) {
-    ReadText read;
-    read.fault = readCertificateText(text, type, read).value_or("");
-    return read;
+ReadText read(const std::string& text, CertificateType type = PEM) {
+    ReadText result;
+    result.fault = readCertificateText(text, type, result).value_or("");
+    return result;
 }
 
-std::string faultOf(const std::string& text, CertificateType type = CertificateType::SINGLE) {
-    return readText(text, type).fault;
+std::string faultOf(const std::string& text, CertificateType type = PEM) {
+    return read(text, type).fault;
 }
 
 struct SplitText {
@@ -50,39 +45,32 @@ SplitText split(const std::string& text) {
     return result;
 }
 
+std::string block(const std::string& label, const std::string& body = "AAEC") {
+    return "-----BEGIN " + label + "-----\n" + body + "\n-----END " + label + "-----";
+}
+
 // Root, intermediate and leaf, each issued by the one before.
 struct ThreeLevels {
     TestCertificate root = makeAuthority("Root");
-    TestCertificate middle;
-    TestCertificate leaf;
-
-    ThreeLevels() {
-        CertificateOptions options;
-        options.subject = {{"CN", "Middle"}};
-        options.ca = true;
-        middle = makeSigned(root, options);
-        options.subject = {{"CN", "Leaf"}};
-        options.ca = false;
-        leaf = makeSigned(middle, options);
-    }
+    TestCertificate middle = makeSigned(root, {.subject = {{"CN", "Middle"}}, .ca = true});
+    TestCertificate leaf = makeSigned(middle, {.subject = {{"CN", "Leaf"}}});
 };
 
 } // namespace
 
-TEST(CertificateType, HasTheRedfishNames) {
-    EXPECT_EQ(certificateTypeOf("PEM"), CertificateType::SINGLE);
-    EXPECT_EQ(certificateTypeOf("PEMchain"), CertificateType::CHAIN);
-    EXPECT_EQ(certificateTypeOf("PKCS7"), CertificateType::SIGNED_DATA);
+TEST(CertificateType, HasARedfishName) {
+    EXPECT_EQ(certificateTypeOf("PEM"), PEM);
+    EXPECT_EQ(certificateTypeOf("PEMchain"), CHAIN);
+    EXPECT_EQ(certificateTypeOf("PKCS7"), PKCS7_BLOCK);
     for (const char* name : {"", "pem", "PEMCHAIN", "PKCS7 ", "PKCS12", "X509"}) {
         EXPECT_EQ(certificateTypeOf(name), std::nullopt) << name;
     }
 }
 
 TEST(PemBlocks, AreSeparatedByNothingOrWhiteSpace) {
-    const std::string block = "-----BEGIN A-----\nAAEC\n-----END A-----";
-    const std::vector<std::string> texts = {block + block, block + "\n" + block + "\n",
-                                            "\r\n \t" + block + "\r\n\r\n" + block + " \n"};
-    for (const std::string& text : texts) {
+    const std::string a = block("A");
+    for (const std::string& text :
+         {a + a, a + "\n" + a + "\n", "\r\n \t" + a + "\r\n\r\n" + a + " \n"}) {
         const SplitText pem = split(text);
         ASSERT_EQ(pem.fault, "") << text;
         ASSERT_EQ(pem.blocks.size(), 2U) << text;
@@ -92,45 +80,39 @@ TEST(PemBlocks, AreSeparatedByNothingOrWhiteSpace) {
     }
 }
 
-TEST(PemBlocks, DecodeEveryPadding) {
-    const auto content = [](const std::string& body) {
-        SplitText pem = split("-----BEGIN A-----\n" + body + "-----END A-----");
-        return pem.fault.empty() ? pem.blocks[0].content : SecretBytes{};
-    };
-    EXPECT_EQ(content("AQ=="), (SecretBytes{1}));
-    EXPECT_EQ(content("AQI="), (SecretBytes{1, 2}));
-    EXPECT_EQ(content("AQID"), (SecretBytes{1, 2, 3}));
-    EXPECT_EQ(content("A\r\nQ I\tD\n"), (SecretBytes{1, 2, 3}));
-    EXPECT_EQ(content("+/+/"), (SecretBytes{0xfb, 0xff, 0xbf}));
+TEST(PemBlocks, AreDecodedWithEveryPadding) {
+    for (const auto& [body, content] : std::vector<std::pair<std::string, SecretBytes>>{
+             {"AQ==", {1}},
+             {"AQI=", {1, 2}},
+             {"AQID", {1, 2, 3}},
+             {"A\r\nQ I\tD", {1, 2, 3}},
+             {"+/+/", {0xfb, 0xff, 0xbf}},
+         }) {
+        const SplitText pem = split(block("A", body));
+        ASSERT_EQ(pem.fault, "") << body;
+        EXPECT_EQ(pem.blocks[0].content, content) << body;
+    }
 }
 
-TEST(PemBlocks, RefuseABodyThatIsNotBase64) {
+TEST(PemBlocks, HoldNothingButBase64) {
     for (const char* body : {"", "\n", "A", "AAA", "====", "A===", "AA=A",
                              "AAAA=", "AA==AA==", "AA-A", "AA\001A", "Comment: AAAA\n\nAAAA"}) {
-        const std::string text = std::string("-----BEGIN A-----\n") + body + "\n-----END A-----";
-        EXPECT_EQ(split(text).fault, "a PEM block of the text is not correct base64") << body;
+        EXPECT_EQ(split(block("A", body)).fault, "a PEM block of the text is not correct base64")
+            << body;
     }
 }
 
-TEST(PemBlocks, RefuseWhatStandsOutside) {
-    const std::string block = "-----BEGIN A-----\nAAEC\n-----END A-----";
-    const std::vector<std::string> texts = {
-        "x" + block,
-        block + "x",
-        block + "\nsubject=CN\n" + block,
-        "AAEC",
-        block + "\n-----",
-        "-----BEGIN -----\nAAEC\n-----END -----",
-        "-----BEGIN a-----\nAAEC\n-----END a-----",
-        "-----BEGIN " + std::string(41, 'A') + "-----\n",
-        "-----BEGIN A",
-    };
-    for (const std::string& text : texts) {
-        EXPECT_EQ(split(text).fault, "the text holds something that is not a PEM block") << text;
+TEST(PemBlocks, HaveNothingBesideThem) {
+    const std::string a = block("A");
+    for (const std::string& text :
+         {"x" + a, a + "x", a + "\nsubject=CN\n" + a, a + "\n-----", block(""), block("a"),
+          "-----BEGIN " + std::string(41, 'A') + "-----\n", std::string("AAEC"),
+          std::string("-----BEGIN A")}) {
+        EXPECT_EQ(split(text).fault, NO_BLOCK) << text;
     }
 }
 
-TEST(PemBlocks, RefuseABlockWithoutItsEnd) {
+TEST(PemBlocks, EndAsTheyBegin) {
     for (const char* text :
          {"-----BEGIN A-----", "-----BEGIN A-----\nAAEC\n", "-----BEGIN A-----\nAAEC\n-----END A",
           "-----BEGIN A-----\nAAEC\n-----END B-----",
@@ -139,164 +121,119 @@ TEST(PemBlocks, RefuseABlockWithoutItsEnd) {
     }
 }
 
-TEST(PemBlocks, KnowAnEncryptedBlockByItsHeader) {
-    const SplitText pem = split("-----BEGIN RSA PRIVATE KEY-----\n"
-                                "Proc-Type: 4,ENCRYPTED\n"
-                                "DEK-Info: AES-256-CBC,00\n\nAAEC\n"
-                                "-----END RSA PRIVATE KEY-----\n");
+TEST(PemBlocks, SayByAHeaderThatTheyAreEncrypted) {
+    const SplitText pem = split(ENCRYPTED_BLOCK);
     EXPECT_EQ(pem.fault, "");
     ASSERT_EQ(pem.blocks.size(), 1U);
     EXPECT_TRUE(pem.blocks[0].encrypted);
     EXPECT_TRUE(pem.blocks[0].content.empty());
 }
 
-TEST(CertificateText, RefusesAnEmptyText) {
-    EXPECT_EQ(faultOf(""), "the text is empty");
-    EXPECT_EQ(faultOf(" \r\n"), "the text holds no certificate");
-}
-
-TEST(CertificateText, RefusesATextAbove64KiB) {
-    const std::string certificate = makeSelfSigned().certificate;
-    EXPECT_EQ(faultOf(certificate + std::string(65536 - certificate.size(), '\n')), "");
-    EXPECT_EQ(faultOf(certificate + std::string(65537 - certificate.size(), '\n')),
-              "the text is longer than 65536 bytes");
-}
-
-TEST(CertificateText, RefusesANulCharacter) {
-    const std::string certificate = makeSelfSigned().certificate;
-    EXPECT_EQ(faultOf(certificate + std::string(1, '\0')), "the text holds a NUL character");
-}
-
-TEST(CertificateText, RefusesTrailingRubbish) {
-    const std::string certificate = makeSelfSigned().certificate;
-    EXPECT_EQ(faultOf(certificate + "x"), "the text holds something that is not a PEM block");
-}
-
-TEST(CertificateText, RefusesWhatDoesNotDecode) {
-    EXPECT_EQ(faultOf("-----BEGIN CERTIFICATE-----\nAAEC\n-----END CERTIFICATE-----\n"),
-              "a certificate of the text cannot be decoded");
-    EXPECT_EQ(
-        faultOf("-----BEGIN PKCS7-----\nAAEC\n-----END PKCS7-----\n", CertificateType::SIGNED_DATA),
-        "the PKCS7 block of the text cannot be decoded");
-    EXPECT_EQ(faultOf("-----BEGIN PRIVATE KEY-----\nAAEC\n-----END PRIVATE KEY-----\n"),
-              "the private key of the text cannot be decoded");
-}
-
-TEST(CertificateText, RefusesBytesAfterTheCertificateInsideItsBlock) {
-    const SplitText pem = split(makeSelfSigned().certificate);
-    const std::string der(pem.blocks.at(0).content.begin(), pem.blocks.at(0).content.end());
-    EXPECT_EQ(faultOf(pemOf("CERTIFICATE", der)), "");
-    EXPECT_EQ(faultOf(pemOf("CERTIFICATE", der + '\0')),
-              "a certificate of the text cannot be decoded");
-}
-
-TEST(CertificateText, RefusesSignedDataOfAnotherKind) {
-    // PKCS #7 content of type "data": an object identifier and nothing else.
-    EXPECT_EQ(faultOf("-----BEGIN PKCS7-----\nMAsGCSqGSIb3DQEHAQ==\n-----END PKCS7-----\n",
-                      CertificateType::SIGNED_DATA),
-              "the PKCS7 block of the text is not signed data");
-}
-
-TEST(CertificateText, RefusesABlockOfAnotherType) {
-    const std::string certificate = makeSelfSigned().certificate;
-    EXPECT_EQ(faultOf(makePkcs7({certificate})),
-              "the text holds a \"PKCS7\" block, which does not belong into its certificate type");
-    EXPECT_EQ(faultOf(certificate, CertificateType::SIGNED_DATA),
-              "the text holds a \"CERTIFICATE\" block, which does not belong into its certificate "
-              "type");
-    EXPECT_EQ(
-        faultOf("-----BEGIN X509 CRL-----\nAAEC\n-----END X509 CRL-----\n" + certificate),
-        "the text holds a \"X509 CRL\" block, which does not belong into its certificate type");
-}
-
-TEST(CertificateText, OfTypePemHoldsOneCertificate) {
-    const std::string certificate = makeSelfSigned().certificate;
-    EXPECT_EQ(faultOf(certificate + makeSelfSigned().certificate),
-              "the text holds more than one certificate; its type must be PEMchain");
-}
-
-TEST(CertificateText, ReadsThePrivateKeyBeforeOrAfterTheCertificate) {
+TEST(CertificateText, IsRefusedInExactWords) {
     const TestCertificate made = makeSelfSigned();
-    for (const std::string& text :
-         {made.privateKey + made.certificate, made.certificate + made.privateKey}) {
-        const ReadText read = readText(text, CertificateType::SINGLE);
-        EXPECT_EQ(read.fault, "");
-        ASSERT_NE(read.privateKey, nullptr);
-        EXPECT_EQ(EVP_PKEY_eq(read.privateKey.get(), X509_get0_pubkey(read.chain[0].get())), 1);
+    const std::string& good = made.certificate;
+    const SplitText pem = split(good);
+    const std::string der(pem.blocks.at(0).content.begin(), pem.blocks.at(0).content.end());
+    const auto ofType = [](const std::string& label) {
+        return "the text holds a \"" + label +
+               "\" block, which does not belong into its certificate type";
+    };
+    struct Row {
+        std::string text;
+        CertificateType type;
+        std::string fault;
+    };
+    for (const Row& row : std::vector<Row>{
+             {"", PEM, "the text is empty"},
+             {" \r\n", PEM, "the text holds no certificate"},
+             {good + std::string(65536 - good.size(), '\n'), PEM, ""},
+             {good + std::string(65537 - good.size(), '\n'), PEM,
+              "the text is longer than 65536 bytes"},
+             {good + std::string(1, '\0'), PEM, "the text holds a NUL character"},
+             {good + "x", PEM, NO_BLOCK},
+             {block("CERTIFICATE"), PEM, NO_CERTIFICATE},
+             {pemOf("CERTIFICATE", der), PEM, ""},
+             {pemOf("CERTIFICATE", der + '\0'), PEM, NO_CERTIFICATE},
+             {pemOf("X509 CERTIFICATE", der), PEM, ""},
+             {block("PKCS7"), PKCS7_BLOCK, "the PKCS7 block of the text cannot be decoded"},
+             // PKCS #7 content of type "data": an object identifier and nothing else.
+             {block("PKCS7", "MAsGCSqGSIb3DQEHAQ=="), PKCS7_BLOCK,
+              "the PKCS7 block of the text is not signed data"},
+             {makePkcs7({good}), PEM, ofType("PKCS7")},
+             {good, PKCS7_BLOCK, ofType("CERTIFICATE")},
+             {block("X509 CRL") + good, PEM, ofType("X509 CRL")},
+             {good + makeSelfSigned().certificate, PEM,
+              "the text holds more than one certificate; its type must be PEMchain"},
+             {block("PRIVATE KEY"), PEM, "the private key of the text cannot be decoded"},
+             {made.privateKey + good + made.privateKey, PEM,
+              "the text holds more than one private key"},
+             {encryptPrivateKey(made.privateKey, "secret") + good, PEM, ENCRYPTED},
+             {good + ENCRYPTED_BLOCK, PEM, ENCRYPTED},
+         }) {
+        EXPECT_EQ(faultOf(row.text, row.type), row.fault) << row.text.substr(0, 200);
     }
-    EXPECT_EQ(readText(made.certificate, CertificateType::SINGLE).privateKey, nullptr);
 }
 
-TEST(CertificateText, ReadsTheTraditionalFormsOfPrivateKeys) {
+TEST(CertificateText, HoldsAPrivateKeyBeforeOrAfterTheCertificate) {
+    const TestCertificate made = makeSelfSigned();
+    for (const std::string& text : {textOf(made), made.certificate + made.privateKey}) {
+        const ReadText result = read(text);
+        EXPECT_EQ(result.fault, "");
+        ASSERT_NE(result.privateKey, nullptr);
+        EXPECT_EQ(EVP_PKEY_eq(result.privateKey.get(), X509_get0_pubkey(result.chain[0].get())), 1);
+    }
+    EXPECT_EQ(read(made.certificate).privateKey, nullptr);
+}
+
+TEST(CertificateText, HoldsPrivateKeysInTheirTraditionalForms) {
     TempDirectory files;
     const std::string key = files.file("key.pem");
     const std::string certificate = files.file("certificate.pem");
-    runCommand("openssl ecparam -genkey -name prime256v1 -out " + key);
-    runCommand("openssl req -x509 -key " + key + " -subj /CN=ec -out " + certificate);
-    ASSERT_TRUE(readFile(key).starts_with("-----BEGIN EC PARAMETERS-----"));
-    ReadText read = readText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
-    EXPECT_EQ(read.fault, "");
-    EXPECT_NE(read.privateKey, nullptr);
-
-    runCommand("openssl genrsa -traditional -out " + key + " 2048");
-    runCommand("openssl req -x509 -key " + key + " -subj /CN=rsa -out " + certificate);
-    ASSERT_TRUE(readFile(key).starts_with("-----BEGIN RSA PRIVATE KEY-----"));
-    read = readText(readFile(key) + readFile(certificate), CertificateType::SINGLE);
-    EXPECT_EQ(read.fault, "");
-    EXPECT_NE(read.privateKey, nullptr);
+    for (const auto& [command, label] :
+         {std::pair("openssl ecparam -genkey -name prime256v1 -out ", "EC PARAMETERS"),
+          std::pair("openssl genrsa -traditional -out ", "RSA PRIVATE KEY")}) {
+        runCommand(command + key);
+        runCommand("openssl req -x509 -key " + key + " -subj /CN=x -out " + certificate);
+        ASSERT_TRUE(readFile(key).starts_with(std::string("-----BEGIN ") + label));
+        const ReadText result = read(readFile(key) + readFile(certificate));
+        EXPECT_EQ(result.fault, "");
+        EXPECT_NE(result.privateKey, nullptr);
+    }
 }
 
-TEST(CertificateText, RefusesASecondPrivateKey) {
-    const TestCertificate made = makeSelfSigned();
-    EXPECT_EQ(faultOf(made.privateKey + made.certificate + made.privateKey),
-              "the text holds more than one private key");
-}
-
-TEST(CertificateText, RefusesAnEncryptedPrivateKey) {
-    const TestCertificate made = makeSelfSigned();
-    EXPECT_EQ(faultOf(encryptPrivateKey(made.privateKey, "secret") + made.certificate),
-              "the private key of the text is encrypted");
-    EXPECT_EQ(faultOf(made.certificate +
-                      "-----BEGIN RSA PRIVATE KEY-----\n"
-                      "Proc-Type: 4,ENCRYPTED\nDEK-Info: AES-256-CBC,00\n\nAAEC\n"
-                      "-----END RSA PRIVATE KEY-----\n"),
-              "the private key of the text is encrypted");
-}
-
-TEST(CertificateText, PutsAChainInOrder) {
+TEST(CertificateText, IsPutInOrderAndWrittenInTheTypeItHas) {
     const ThreeLevels made;
     const std::string& root = made.root.certificate;
     const std::string& middle = made.middle.certificate;
     const std::string& leaf = made.leaf.certificate;
-    const std::vector<std::string> texts = {leaf + middle + root, root + middle + leaf,
-                                            middle + leaf + root, middle + root + leaf};
-    for (const std::string& text : texts) {
-        const ReadText read = readText(text, CertificateType::CHAIN);
-        EXPECT_EQ(read.fault, "");
-        EXPECT_EQ(namesOf(read.chain), "Leaf;Middle;Root;");
+    const std::string ordered = leaf + middle + root;
+    for (const auto& [text, type] :
+         {std::pair(ordered, CHAIN), std::pair(root + middle + leaf, CHAIN),
+          std::pair(middle + leaf + made.leaf.privateKey + root, CHAIN),
+          std::pair(makePkcs7({root, leaf, middle}), PKCS7_BLOCK)}) {
+        const ReadText result = read(text, type);
+        EXPECT_EQ(result.fault, "");
+        EXPECT_EQ(certificateText(result.chain, CHAIN), ordered);
+        const std::string bundle = certificateText(result.chain, PKCS7_BLOCK);
+        EXPECT_TRUE(bundle.starts_with("-----BEGIN PKCS7-----\n")) << bundle;
+        EXPECT_EQ(certificateText(read(bundle, PKCS7_BLOCK).chain, CHAIN), ordered);
     }
-    const ReadText read = readText(makePkcs7({root, leaf, middle}), CertificateType::SIGNED_DATA);
-    EXPECT_EQ(read.fault, "");
-    EXPECT_EQ(namesOf(read.chain), "Leaf;Middle;Root;");
 }
 
-TEST(CertificateText, RefusesCertificatesThatAreNoChain) {
+TEST(CertificateText, IsRefusedWhenItsCertificatesAreNoChain) {
     const ThreeLevels made;
-    constexpr const char* NO_CHAIN = "the certificates of the text do not form one chain";
-    const std::string stranger = makeAuthority("Stranger").certificate;
-    EXPECT_EQ(faultOf(made.leaf.certificate + made.root.certificate, CertificateType::CHAIN),
-              NO_CHAIN);
-    EXPECT_EQ(
-        faultOf(made.leaf.certificate + made.middle.certificate + stranger, CertificateType::CHAIN),
-        NO_CHAIN);
     const ThreeLevels impostor; // the same names, other keys
-    EXPECT_EQ(faultOf(made.leaf.certificate + impostor.middle.certificate, CertificateType::CHAIN),
-              NO_CHAIN);
-    EXPECT_EQ(faultOf(makePkcs7({made.leaf.certificate, stranger}), CertificateType::SIGNED_DATA),
-              NO_CHAIN);
+    const std::string stranger = makeAuthority("Stranger").certificate;
+    const std::string& leaf = made.leaf.certificate;
+    EXPECT_EQ(faultOf(leaf + made.root.certificate, CHAIN), NO_CHAIN);
+    EXPECT_EQ(faultOf(leaf + made.middle.certificate + stranger, CHAIN), NO_CHAIN);
+    EXPECT_EQ(faultOf(leaf + impostor.middle.certificate, CHAIN), NO_CHAIN);
+    EXPECT_EQ(faultOf(makePkcs7({leaf, stranger}), PKCS7_BLOCK), NO_CHAIN);
+    EXPECT_EQ(faultOf(leaf + made.middle.certificate + leaf, CHAIN),
+              "the text holds a certificate twice");
 }
 
-TEST(CertificateText, ProvesTheOrderOfAChainByItsSignatures) {
+TEST(CertificateText, ProvesTheOrderOfItsChainBySignatures) {
     // Names the middle as its issuer, has no key identifier that would tell, and another key signed
     // it.
     const ThreeLevels made;
@@ -309,49 +246,32 @@ TEST(CertificateText, ProvesTheOrderOfAChainByItsSignatures) {
         CertificateChain chain;
         X509_up_ref(forged.get());
         chain.emplace_back(forged.get());
-        return certificateText(chain, CertificateType::SINGLE);
+        return certificateText(chain, PEM);
     };
-    EXPECT_EQ(faultOf(signedWith(made.middle.privateKey) + made.middle.certificate,
-                      CertificateType::CHAIN),
-              "");
-    EXPECT_EQ(faultOf(signedWith(makePrivateKey(KeyKind::EC_P256)) + made.middle.certificate,
-                      CertificateType::CHAIN),
-              "the certificates of the text do not form one chain");
+    EXPECT_EQ(faultOf(signedWith(made.middle.privateKey) + made.middle.certificate, CHAIN), "");
+    EXPECT_EQ(
+        faultOf(signedWith(makePrivateKey(KeyKind::EC_P256)) + made.middle.certificate, CHAIN),
+        NO_CHAIN);
 }
 
-TEST(CertificateText, RefusesTheSameCertificateTwice) {
-    const ThreeLevels made;
-    EXPECT_EQ(faultOf(made.leaf.certificate + made.middle.certificate + made.leaf.certificate,
-                      CertificateType::CHAIN),
-              "the text holds a certificate twice");
-}
-
-TEST(CertificateText, RefusesMoreThanSixteenCertificates) {
-    CertificateOptions options;
-    options.ca = true;
+TEST(CertificateText, HoldsAtMostSixteenCertificates) {
     TestCertificate issuer = makeAuthority("0");
     std::string text = issuer.certificate;
-    for (int i = 1; i < 16; ++i) {
-        options.subject = {{"CN", std::to_string(i)}};
-        issuer = makeSigned(issuer, options);
+    for (int i = 1; i < 17; ++i) {
+        EXPECT_EQ(faultOf(text, CHAIN), "") << i;
+        issuer = makeSigned(issuer, {.subject = {{"CN", std::to_string(i)}}, .ca = true});
         text += issuer.certificate;
     }
-    EXPECT_EQ(faultOf(text, CertificateType::CHAIN), "");
-    options.subject = {{"CN", "16"}};
-    EXPECT_EQ(faultOf(text + makeSigned(issuer, options).certificate, CertificateType::CHAIN),
-              "the text holds more than 16 certificates");
+    EXPECT_EQ(faultOf(text, CHAIN), "the text holds more than 16 certificates");
 }
 
-TEST(CertificateText, IsWrittenInTheTypeItHas) {
-    const ThreeLevels made;
-    const std::string ordered =
-        made.leaf.certificate + made.middle.certificate + made.root.certificate;
-    const ReadText read = readText(made.root.certificate + made.leaf.certificate +
-                                       made.leaf.privateKey + made.middle.certificate,
-                                   CertificateType::CHAIN);
-    EXPECT_EQ(certificateText(read.chain, CertificateType::CHAIN), ordered);
-    const std::string bundle = certificateText(read.chain, CertificateType::SIGNED_DATA);
-    EXPECT_TRUE(bundle.starts_with("-----BEGIN PKCS7-----\n")) << bundle;
-    const ReadText again = readText(bundle, CertificateType::SIGNED_DATA);
-    EXPECT_EQ(certificateText(again.chain, CertificateType::CHAIN), ordered);
+TEST(PrivateKeyText, HoldsOneKeyAndNothingElse) {
+    const TestCertificate made = makeSelfSigned();
+    EXPECT_NE(readPrivateKey(made.privateKey), nullptr);
+    for (const std::string& text :
+         {std::string(), made.certificate, textOf(made), made.privateKey + made.privateKey,
+          made.privateKey + "x", encryptPrivateKey(made.privateKey, "secret"),
+          std::string(ENCRYPTED_BLOCK), block("PRIVATE KEY")}) {
+        EXPECT_EQ(readPrivateKey(text), nullptr) << text;
+    }
 }
