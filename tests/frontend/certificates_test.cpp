@@ -2,64 +2,85 @@
 
 #include "tests/frontend/front_end_program.h"
 #include "tests/support/certificates.h"
+#include "tests/support/command_monitor.h"
 #include "tests/support/fake_backend.h"
-#include "tests/support/wait.h"
+#include "tests/support/request.h"
+
+#include <algorithm>
 
 namespace {
 
 using nlohmann::json;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
 using Certificates = FrontEndTest;
 
-std::string identity(const std::vector<std::pair<std::string, std::string>>& subject) {
-    CertificateOptions options;
-    options.subject = subject;
-    options.extensions = {{"keyUsage", "digitalSignature"}, {"extendedKeyUsage", "serverAuth"}};
-    const TestCertificate made = makeSelfSigned(options);
-    return made.certificate + made.privateKey;
-}
-
-TEST_F(Certificates, AreInstalledAndShown) {
+TEST_F(Certificates, ACreationShowsTheNewCertificateInWords) {
     startDaemon();
-    const ProgramResult result =
-        runFrontEnd({"create", COLLECTION, fileWith(identity({{"CN", "a.example"}}))});
+    const ProgramResult result = runFrontEnd({"create", COLLECTION, fileWith(identity())});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.errors, "");
     ASSERT_EQ(members().size(), 1U);
-    EXPECT_EQ(result.output.rfind("Created " + members()[0] + "  (", 0), 0U) << result.output;
-    EXPECT_NE(result.output.find("\n  subject     CN=a.example\n"
-                                 "  issuer      CN=a.example\n"
-                                 "  valid       2020-01-01T00:00:00Z to 2049-12-31T23:59:59Z\n"
-                                 "  key usage   DigitalSignature, ServerAuthentication\n"
-                                 "  type        PEM\n"),
-              std::string::npos)
-        << result.output;
+    EXPECT_THAT(result.output, StartsWith("Created " + members()[0] + "  ("));
+    EXPECT_THAT(result.output, HasSubstr("\n  subject     CN=a.example\n"
+                                         "  issuer      CN=a.example\n"
+                                         "  valid       2020-01-01T00:00:00Z to "
+                                         "2049-12-31T23:59:59Z\n"
+                                         "  key usage   DigitalSignature, ServerAuthentication\n"
+                                         "  type        PEM\n"));
 }
 
-TEST_F(Certificates, AreShownAsJsonToo) {
+TEST_F(Certificates, ACreationShowsTheNewCertificateAsJson) {
     startDaemon();
-    const std::string text = identity({{"CN", "a.example"}});
-    const ProgramResult result = runFrontEnd({"create", COLLECTION, fileWith(text), "--json"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.json()["status"], "OK");
-    EXPECT_EQ(result.json()["location"], members().at(0));
-    EXPECT_EQ(result.json()["resource"]["CertificateString"],
+    const std::string text = identity();
+    // A slash at the collection's end makes no difference.
+    const json result = runFrontEnd({"create", COLLECTION + "/", fileWith(text), "--json"}).json();
+    EXPECT_EQ(result["status"], "OK");
+    EXPECT_EQ(result["location"], members().at(0));
+    EXPECT_EQ(result["resource"]["CertificateString"],
               text.substr(0, text.find("-----BEGIN PRIVATE KEY-----")));
 }
 
-TEST_F(Certificates, LeaveNoRequestAndNoPrivateKeyInRedis) {
+TEST_F(Certificates, RequestsLeaveNoRecordAndNoPrivateKeyInRedis) {
     startDaemon();
-    const std::string text = identity({{"CN", "a.example"}});
-    const std::string key = text.substr(text.find("-----BEGIN PRIVATE KEY-----"));
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(text)}).status, 0);
+    const std::string text = identity();
+    const std::string uri = install(text);
     EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(text), "--type", "DER"}).status, 1);
-    EXPECT_EQ(runFrontEnd({"replace", members().at(0), fileWith(text)}).status, 0);
+    EXPECT_EQ(runFrontEnd({"replace", uri, fileWith(text)}).status, 0);
     EXPECT_EQ(requestKeys(), std::vector<std::string>{});
-    const std::string secretLine = key.substr(key.find('\n') + 1, 40);
-    EXPECT_EQ(client.dumpAll().find(secretLine), std::string::npos);
-    EXPECT_EQ(client.dumpAll().find("PRIVATE KEY"), std::string::npos);
+    const std::string key = text.substr(text.find("-----BEGIN PRIVATE KEY-----"));
+    EXPECT_THAT(client.dumpAll(), Not(HasSubstr(key.substr(key.find('\n') + 1, 40))));
+    EXPECT_THAT(client.dumpAll(), Not(HasSubstr("PRIVATE KEY")));
 }
 
-TEST_F(Certificates, ReachTheBackendByteForByte) {
+TEST_F(Certificates, ARequestsRecordsStandBelowTheServicesUri) {
+    startDaemon();
+    CommandMonitor monitor(server);
+    (void)install(identity());
+    const Commands commands = monitor.commands();
+    const auto record = std::find_if(commands.begin(), commands.end(), [](const Command& command) {
+        return command.size() > 2 && command[2] == "&&ReturnChannel";
+    });
+    ASSERT_NE(record, commands.end());
+    const std::string& request = record->at(1);
+    EXPECT_THAT(request,
+                testing::MatchesRegex("&&/redfish/v1/CertificateService/Requests/[0-9a-f]{16}"));
+    // clang-format off
+    const Command expected = {"HSET",           request,
+                              "&&ReturnChannel", request + "/Return",
+                              "&&RequestData",   request + "/RequestData",
+                              "&&TargetURI",     COLLECTION,
+                              "&&Task",          ""};
+    // clang-format on
+    EXPECT_EQ(*record, expected);
+    EXPECT_THAT(commands, Contains(Command{"PUBLISH", channelName(RequestKind::CREATE),
+                                           request + " " + request + "/Status"}));
+    EXPECT_THAT(commands, Contains(Command{"PUBLISH", request + "/Return", request + "/Status"}));
+}
+
+TEST_F(Certificates, TextsReachTheBackendByteForByte) {
     startSteerableDaemon();
     const std::string text = "# a \"comment\" with \\n and \\ and a\ttab\r\n" +
                              makeSelfSigned().certificate + "\n\nrest";
@@ -77,31 +98,28 @@ TEST_F(Certificates, ReachTheBackendByteForByte) {
     EXPECT_EQ(replaced["certificateUri"], uri);
 }
 
-TEST_F(Certificates, GoIntoACollectionNamedWithAFinalSlash) {
+TEST_F(Certificates, ARefusalIsShownInWords) {
     startDaemon();
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION + "/", fileWith(identity({{"CN", "a"}}))}).status,
-              0);
-    EXPECT_EQ(members().size(), 1U);
-}
-
-TEST_F(Certificates, AreRefusedWithTheMessageInWords) {
-    startDaemon();
-    const ProgramResult result =
-        runFrontEnd({"create", COLLECTION, fileWith(identity({{"CN", "a"}})), "--type", "DER"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "Refused: The value 'DER' of the property CertificateType is none of "
+    const std::string file = fileWith(identity());
+    EXPECT_EQ(runFrontEnd({"create", COLLECTION, file, "--type", "DER"}),
+              (ProgramResult{1, "",
+                             "Refused: The value 'DER' of the property CertificateType is none of "
                              "those that are supported.\n"
                              "  status      FAILURE\n"
-                             "  message     Base.1.9.PropertyValueNotInList\n");
+                             "  message     Base.1.9.PropertyValueNotInList\n"}));
+    EXPECT_EQ(runFrontEnd({"replace", "/nowhere/1", file}),
+              (ProgramResult{1, "",
+                             "Refused: There is no resource at /nowhere/1.\n"
+                             "  status      FAILURE\n"
+                             "  message     Base.1.9.ResourceMissingAtURI\n"}));
 }
 
-TEST_F(Certificates, AreRefusedWithTheMessageAsJson) {
+TEST_F(Certificates, ARefusalIsShownAsJson) {
     startSteerableDaemon();
     setBackendAnswers(R"({"create": {"code": 500, "message": {"MessageId": "Base.1.9.InternalError",
         "MessageArgs": ["a", "b"], "RelatedProperties": ["#/CertificateString"]}}})");
     const ProgramResult result =
-        runFrontEnd({"--json", "create", COLLECTION, fileWith(identity({{"CN", "a"}}))});
+        runFrontEnd({"--json", "create", COLLECTION, fileWith(identity())});
     EXPECT_EQ(result.status, 1);
     const json expected = {{"status", "EXCEPTION"},
                            {"messageId", "Base.1.9.InternalError"},
@@ -109,41 +127,39 @@ TEST_F(Certificates, AreRefusedWithTheMessageAsJson) {
                            {"relatedProperties", {"#/CertificateString"}},
                            {"text", "The service failed because of a fault of its own."}};
     EXPECT_EQ(result.json(), expected);
-    EXPECT_EQ(result.errors.rfind("Failed: The service failed", 0), 0U) << result.errors;
+    EXPECT_THAT(result.errors, StartsWith("Failed: The service failed"));
 }
 
-TEST_F(Certificates, DisappearFromAllResourcesWhenDeleted) {
+TEST_F(Certificates, ADeletedCertificateDisappearsFromAllResources) {
     startDaemon();
-    for (const char* name : {"first.example", "second.example"}) {
-        EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(identity({{"CN", name}}))}).status,
-                  0);
-    }
-    const std::string kept = members().at(0);
-    const std::string gone = members().at(1);
+    const std::string gone = install(identity({{"CN", "first.example"}}));
+    const std::string kept = install(identity({{"CN", "second.example"}}));
     const ProgramResult result = runFrontEnd({"delete", gone});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output.rfind("Removed " + gone + "  (", 0), 0U) << result.output;
-    EXPECT_EQ(client.dumpAll().find(gone), std::string::npos);
+    EXPECT_THAT(result.output, StartsWith("Removed " + gone + "  ("));
+    EXPECT_THAT(client.dumpAll(), Not(HasSubstr(gone)));
     const json reference = json::array({{{"@odata.id", kept}}});
     const json collection = runFrontEnd({"get", COLLECTION}).json();
     EXPECT_EQ(collection["Members"], reference);
     EXPECT_EQ(collection["Members@odata.count"], 1);
     EXPECT_EQ(runFrontEnd({"get", LOCATIONS}).json()["Links"]["Certificates"], reference);
-    EXPECT_EQ(runFrontEnd({"get", gone}).status, 1);
+    const json second = runFrontEnd({"delete", kept, "--json"}).json();
+    EXPECT_EQ(second["status"], "OK_EMPTY");
+    EXPECT_EQ(second["removed"], kept);
 }
 
-TEST_F(Certificates, StayWhenTheDeletionIsRefused) {
+TEST_F(Certificates, ACertificateStaysWhenItsDeletionIsRefused) {
     startSteerableDaemon();
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(identity({{"CN", "a"}}))}).status, 0);
+    const std::string uri = install(identity());
     setBackendAnswers(R"({"delete": {"code": 400}})");
-    const ProgramResult result = runFrontEnd({"delete", members().at(0)});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "Refused: The request is wrong in itself; the service does not say "
+    EXPECT_EQ(runFrontEnd({"delete", uri}),
+              (ProgramResult{1, "",
+                             "Refused: The request is wrong in itself; the service does not say "
                              "more.\n"
                              "  status      FAILURE\n"
-                             "  message     ExtendedError.1.2.BadRequest\n");
+                             "  message     ExtendedError.1.2.BadRequest\n"}));
     EXPECT_EQ(members().size(), 1U);
-    EXPECT_EQ(runFrontEnd({"get", members().at(0)}).status, 0);
+    EXPECT_EQ(runFrontEnd({"get", uri}).status, 0);
 }
 
 // A replaced certificate shows exactly what a created one would.
@@ -154,12 +170,10 @@ void expectSameProperties(const json& replaced, const json& created) {
     }
 }
 
-TEST_F(Certificates, ShowAfterAReplacementWhatACreationWouldShow) {
+TEST_F(Certificates, AReplacementShowsWhatACreationWouldShow) {
     startDaemon();
-    const std::string old =
-        identity({{"CN", "old"}, {"O", "Old"}, {"emailAddress", "a@b.example"}});
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(old)}).status, 0);
-    const std::string uri = members().at(0);
+    const std::string uri =
+        install(identity({{"CN", "old"}, {"O", "Old"}, {"emailAddress", "a@b.example"}}));
     const TestCertificate root = makeAuthority("Root");
     CertificateOptions options;
     options.subject = {{"C", "DE"}, {"CN", "new, \"quoted\""}};
@@ -173,63 +187,46 @@ TEST_F(Certificates, ShowAfterAReplacementWhatACreationWouldShow) {
         const ProgramResult replaced = runFrontEnd({"replace", uri, fileWith(text), "--json"});
         EXPECT_EQ(replaced.status, 0) << replaced.errors;
         EXPECT_EQ(replaced.json()["changed"], true);
-        const ProgramResult created = runFrontEnd({"create", COLLECTION, fileWith(text), "--json"});
-        EXPECT_EQ(created.status, 0) << created.errors;
-        expectSameProperties(replaced.json()["resource"], created.json()["resource"]);
-        expectSameProperties(runFrontEnd({"get", uri}).json(), created.json()["resource"]);
+        const json created = runFrontEnd({"create", COLLECTION, fileWith(text), "--json"}).json();
+        expectSameProperties(replaced.json()["resource"], created["resource"]);
+        expectSameProperties(runFrontEnd({"get", uri}).json(), created["resource"]);
     }
 }
 
-TEST_F(Certificates, OfPkcs7ShowTheSameAfterAReplacement) {
+TEST_F(Certificates, AReplacementByPkcs7ShowsWhatACreationWouldShow) {
     startDaemon();
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(identity({{"CN", "old"}}))}).status, 0);
-    const std::string uri = members().at(0);
+    const std::string uri = install(identity({{"CN", "old"}}));
     const TestCertificate root = makeAuthority("Root");
     std::vector<json> resources;
-    for (const bool replace : {true, false}) {
+    for (const std::string command : {"replace", "create"}) {
         const std::string request = runFrontEnd({"generate-csr", COLLECTION, "--cn", "new"}).output;
         const std::string text = makePkcs7({signRequest(request, root), root.certificate});
-        const ProgramResult result =
-            replace ? runFrontEnd({"replace", uri, fileWith(text), "--json"})
-                    : runFrontEnd({"create", COLLECTION, fileWith(text), "--json"});
+        const std::string& target = command == "replace" ? uri : COLLECTION;
+        const ProgramResult result = runFrontEnd({command, target, fileWith(text), "--json"});
         EXPECT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(result.json()["resource"]["CertificateString"], text);
         resources.push_back(result.json()["resource"]);
-        resources.back().erase("CertificateString"); // the keys differ
-        resources.back()["CertificateString"] = "";
+        EXPECT_EQ(resources.back()["CertificateString"], text);
+        resources.back()["CertificateString"] = ""; // the keys differ
     }
     expectSameProperties(resources[0], resources[1]);
 }
 
-TEST_F(Certificates, AreUnchangedWhenReplacedByThemselves) {
+TEST_F(Certificates, ACertificateReplacedByItselfIsUnchanged) {
     startDaemon();
-    const std::string text = identity({{"CN", "a"}});
-    EXPECT_EQ(runFrontEnd({"create", COLLECTION, fileWith(text)}).status, 0);
-    const std::string uri = members().at(0);
+    const std::string text = identity();
+    const std::string uri = install(text);
     const json before = runFrontEnd({"get", uri}).json();
     const ProgramResult words = runFrontEnd({"replace", uri, fileWith(text)});
     EXPECT_EQ(words.status, 0);
-    EXPECT_EQ(words.output.rfind("Unchanged " + uri + "  (", 0), 0U) << words.output;
-    EXPECT_NE(words.output.find("\n  message     Base.1.9.NoOperation\n"
-                                "              Nothing was changed: the request asks for what is "
-                                "there already.\n"),
-              std::string::npos)
-        << words.output;
+    EXPECT_THAT(words.output, StartsWith("Unchanged " + uri + "  ("));
+    EXPECT_THAT(words.output, HasSubstr("\n  message     Base.1.9.NoOperation\n"
+                                        "              Nothing was changed: the request asks for "
+                                        "what is there already.\n"));
     const json document = runFrontEnd({"replace", uri, fileWith(text), "--json"}).json();
     EXPECT_EQ(document["changed"], false);
     EXPECT_EQ(document["messageId"], "Base.1.9.NoOperation");
     EXPECT_EQ(document["location"], uri);
     EXPECT_EQ(runFrontEnd({"get", uri}).json(), before);
-}
-
-TEST_F(Certificates, ThatAreNotThereCannotBeReplaced) {
-    startDaemon();
-    const ProgramResult result =
-        runFrontEnd({"replace", "/nowhere/1", fileWith(identity({{"CN", "a"}}))});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "Refused: There is no resource at /nowhere/1.\n"
-                             "  status      FAILURE\n"
-                             "  message     Base.1.9.ResourceMissingAtURI\n");
 }
 
 } // namespace
