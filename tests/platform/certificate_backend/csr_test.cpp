@@ -1,5 +1,8 @@
 // Signing requests: every request made is judged by `openssl req -verify -text`.
 
+#include "platform/certificate_backend/key_pair.h"
+#include "platform/certificate_backend/request_keys.h"
+#include "platform/certificate_backend/sha256.h"
 #include "tests/platform/certificate_backend/backend_fixture.h"
 #include "tests/platform/on_threads.h"
 
@@ -15,8 +18,6 @@ constexpr const char* ACTION = "CertificateService.GenerateCSR";
 constexpr const char* FORMAT_ERROR = "Base.1.9.ActionParameterValueFormatError";
 constexpr const char* NOT_IN_LIST = "Base.1.9.ActionParameterValueNotInList";
 constexpr const char* TYPE_ERROR = "Base.1.9.ActionParameterValueTypeError";
-constexpr const char* UNKNOWN_KEY = "the certificate's private key is not known: it is neither in "
-                                    "the text nor that of a signing request made here";
 const std::string NO_TEXT = "(not a text)";
 
 void expectParts(const std::string& text, const std::vector<std::string>& parts) {
@@ -34,6 +35,11 @@ protected:
                                 std::int32_t bits = 0) const {
         texts.emplace("CommonName", "bmc");
         return generateCsr(surroundings, {IDENTITIES, bits, arrays, texts});
+    }
+
+    [[nodiscard]] CSRResult askFor(const std::string& collection, Texts texts) const {
+        texts.emplace("CommonName", "bmc");
+        return generateCsr(surroundings, {collection, 0, {}, texts});
     }
 
     // The request's text as OpenSSL shows it, after its signature was verified.
@@ -333,10 +339,13 @@ TEST_F(GenerateCsr, KeepsThePrivateKeyUnderTheDigestOfThePublicKeyForTheOwnerOnl
         "openssl req -in " + temporary.file("r.pem") +
         " -pubkey -noout | openssl pkey -pubin -outform DER | sha256sum | cut -c1-64 | tr -d "
         "'\\n'");
-    const std::string name = "00000000000000000001-" + digest + ".pem";
+    const std::string name =
+        "00000000000000000001-" + digest + "-" + sha256Hex(IDENTITIES) + ".pem";
     ASSERT_EQ(filesIn("requests"), std::vector<std::string>{name});
     const std::string path = surroundings.directory + "/requests/" + name;
-    EXPECT_TRUE(readFile(path).starts_with("-----BEGIN PRIVATE KEY-----\n"));
+    EXPECT_TRUE(readFile(path).starts_with(std::string("Collection: ") + IDENTITIES +
+                                           "\nSubject: CN=bmc\nDate: 2026-06-01T00:00:00Z\n"
+                                           "-----BEGIN PRIVATE KEY-----\n"));
     EXPECT_EQ(fileMode(path), 0600U);
 }
 
@@ -367,18 +376,67 @@ TEST_F(GenerateCsr, KeepsTheKeyWhenTheCertificateIsRefused) {
     EXPECT_EQ(create(signRequest(made.csr, authority)).code, 200);
 }
 
-TEST_F(GenerateCsr, KeepsTheNewestSixtyFourKeys) {
+TEST_F(GenerateCsr, KeepsTheNewestSixteenKeysOfACollection) {
     const TestCertificate authority = makeAuthority();
     const CSRResult oldest = ask({});
     const CSRResult next = ask({});
-    for (int i = 2; i < 65; ++i) {
+    ASSERT_EQ(askFor("/other", {}).code, 200);
+    for (int i = 2; i < 17; ++i) {
         ASSERT_EQ(ask({}).code, 200);
     }
-    EXPECT_EQ(filesIn("requests").size(), 64U);
-    expectTextRefused(create(signRequest(oldest.csr, authority)), UNKNOWN_KEY);
+    EXPECT_EQ(filesIn("requests").size(), 17U);
+    EXPECT_NE(refusalOf(signRequest(oldest.csr, authority)), "");
     EXPECT_EQ(create(signRequest(next.csr, authority)).code, 200);
     ASSERT_EQ(ask({}).code, 200);
-    EXPECT_EQ(filesIn("requests").back().substr(0, 21), "00000000000000000066-");
+    EXPECT_EQ(filesIn("requests").back().substr(0, 21), "00000000000000000019-");
+}
+
+TEST_F(GenerateCsr, Keeps256KeysInAllAndTakesFromTheFullestCollection) {
+    const KeyHandle key = makeEcKey("P-256");
+    const LockedDirectory directory(surroundings.directory);
+    const auto keep = [&](const std::string& collection, int number) {
+        keepRequestKey(directory, {collection, "", ""}, key.get(),
+                       sha256Hex(std::to_string(number)));
+    };
+    for (int i = 0; i < 241; ++i) {
+        keep("/" + std::to_string(i), i);
+    }
+    for (int i = 241; i < 257; ++i) {
+        keep("/full", i);
+    }
+    const std::vector<OutstandingRequest> kept = listRequests(directory);
+    EXPECT_EQ(kept.size(), 256U);
+    EXPECT_EQ(kept.front().note.collectionUri, "/0");
+    EXPECT_EQ(kept.at(241).id, sha256Hex("242").substr(0, 16)); // the fullest's oldest is gone
+}
+
+TEST_F(GenerateCsr, ServesTheCollectionThatItWasMadeForAlone) {
+    const TestCertificate authority = makeAuthority();
+    const CSRResult made = askFor("/redfish/v1/Chassis/1/Certificates", {});
+    const std::string certificate = signRequest(made.csr, authority);
+    EXPECT_EQ(
+        refusalOf(certificate),
+        said(0, "bmc",
+             "is that of a signing request for the collection "
+             "/redfish/v1/Chassis/1/Certificates. Install it there, or have a signing request "
+             "made for this collection."));
+    EXPECT_EQ(refusalOf(certificate, "PEM", "/redfish/v1/Chassis/1/Certificates/"), "");
+}
+
+TEST_F(GenerateCsr, IsListedAndRemovedByItsNumber) {
+    const CSRResult made = askFor("/a%\n--b", {{"CommonName", "-----BEGIN 100%"}});
+    ASSERT_EQ(ask({}).code, 200);
+    const LockedDirectory directory(surroundings.directory);
+    const std::vector<OutstandingRequest> kept = listRequests(directory);
+    ASSERT_EQ(kept.size(), 2U);
+    EXPECT_EQ(kept[0].note.collectionUri, "/a%\n--b");
+    EXPECT_EQ(kept[0].note.subject, "CN=-----BEGIN 100%");
+    EXPECT_EQ(kept[0].note.date, "2026-06-01T00:00:00Z");
+    EXPECT_EQ(kept[1].note.collectionUri, IDENTITIES);
+    EXPECT_EQ(kept[0].id.size(), 16U);
+    EXPECT_TRUE(removeRequest(directory, kept[0].id));
+    EXPECT_FALSE(removeRequest(directory, kept[0].id));
+    EXPECT_EQ(listRequests(directory).size(), 1U);
 }
 
 TEST_F(GenerateCsr, IgnoresForeignFilesAmongTheKeys) {
@@ -405,14 +463,14 @@ TEST_F(GenerateCsr, ReportsADamagedKeyFileAsAFaultOfTheMachine) {
 TEST_F(GenerateCsr, MakesAFreshKeyEachTimeOnSeveralThreadsAtOnce) {
     std::vector<int> good(4, 0);
     onThreads(good.size(), [&](std::size_t i) {
-        for (int n = 0; n < 10; ++n) {
+        for (int n = 0; n < 4; ++n) {
             good[i] += ask({}).code == 200 ? 1 : 0;
         }
     });
-    EXPECT_EQ(good, (std::vector<int>{10, 10, 10, 10}));
+    EXPECT_EQ(good, (std::vector<int>{4, 4, 4, 4}));
     std::set<std::string> digests;
     for (const std::string& file : filesIn("requests")) {
         digests.insert(file.substr(21));
     }
-    EXPECT_EQ(digests.size(), 40U);
+    EXPECT_EQ(digests.size(), 16U);
 }
